@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace boost { namespace system { class error_code; } }
+
+namespace kxstd
+{
+
+// Wide texts are UTF-32 (wchar_t is 32 bits here). Lenient conversions drop malformed sequences
+// and never fail; strict ones throw boost::locale::conv::conversion_error.
+std::wstring Utf8ToWString(const std::string& utf8);
+std::string WStringToUtf8(const std::wstring& wide);
+std::wstring Utf8ToWStringStrict(const std::string& utf8);
+std::string WStringToUtf8Strict(const std::wstring& wide);
+
+// Strict first; on malformed input the code becomes value 1 of StringConversionErrorCategory
+// and the lenient result is returned. On success the code is cleared.
+std::wstring Utf8ToWide(const std::string& utf8, boost::system::error_code& ec);
+std::string WideToUtf8(const std::wstring& wide, boost::system::error_code& ec);
+
+// With allowLenient false, malformed input gives an empty text.
+std::wstring Utf8ToWide(const std::string& utf8, bool allowLenient);
+std::string WideToUtf8(const std::wstring& wide, bool allowLenient);
+
+} // namespace kxstd
+
+// Empty text and the flag set on an invalid sequence.
+std::wstring Utf82WStringEC(const std::string& utf8, bool& error);

@@ -1,0 +1,11 @@
+# Third-party libraries, all from Debian packages (scripts/deps.txt).
+find_package(Threads REQUIRED)
+find_package(Boost 1.74 REQUIRED COMPONENTS thread filesystem system date_time regex locale)
+find_package(PkgConfig REQUIRED)
+find_package(ZLIB REQUIRED)
+if(ZELIO_TESTS OR ZELIO_FUZZ)
+  find_package(GTest REQUIRED)
+endif()
+if(ZELIO_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+endif()
