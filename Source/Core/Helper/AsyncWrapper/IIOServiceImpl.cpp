@@ -1,0 +1,8 @@
+#include "Core/Helper/AsyncWrapper/IIOServiceImpl.h"
+
+namespace kxasyncwrapper
+{
+
+IIOServiceImpl::~IIOServiceImpl() = default;
+
+} // namespace kxasyncwrapper

@@ -1,0 +1,8 @@
+#include "Core/Helper/AsyncWrapper/IStrand.h"
+
+namespace kxasyncwrapper
+{
+
+IStrand::~IStrand() = default;
+
+} // namespace kxasyncwrapper

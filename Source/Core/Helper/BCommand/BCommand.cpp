@@ -1,0 +1,902 @@
+#include "Core/Helper/BCommand/BCommand.h"
+
+#include "Core/Helper/BCommand/RequestIdCounter.h"
+#include "Core/Helper/ByteArray/ByteArrayHelper.h"
+#include "Core/Helper/Logging/LogFormat.h"
+#include "Core/Helper/Std/CException.h"
+
+#include <boost/make_shared.hpp>
+#include <boost/uuid/uuid.hpp>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace kxhelper
+{
+
+namespace BCommandDetail
+{
+
+// Seeded once at start-up so that two processes are unlikely to hand out the same ids.
+RequestIdCounter g_RequestIds(static_cast<uint32_t>(::getpid()) * 100000u);
+
+enum ParseError
+{
+  ParseOk = 0,
+  ParseNoCommandType,
+  ParseNoParamCount,
+  ParseNoParamType,
+  ParseNoParamLen,
+  ParseNoParamPtr,
+  ParseRepeatedId,
+};
+
+const char* ParseErrorText(int error)
+{
+  switch (error)
+  {
+    case ParseNoCommandType: return "not enough data commandtype";
+    case ParseNoParamCount: return "not enough data paramcount";
+    case ParseNoParamType: return "not enough data paramtype";
+    case ParseNoParamLen: return "not enough data paramLen";
+    case ParseNoParamPtr: return "not enough data paramptr";
+    case ParseRepeatedId: return "more than one parameter of the same type";
+    default: return "";
+  }
+}
+
+inline void WriteLE32(unsigned char* out, uint32_t value)
+{
+  out[0] = static_cast<unsigned char>(value);
+  out[1] = static_cast<unsigned char>(value >> 8);
+  out[2] = static_cast<unsigned char>(value >> 16);
+  out[3] = static_cast<unsigned char>(value >> 24);
+}
+
+inline uint64_t ReadLE(const unsigned char* in, size_t size)
+{
+  uint64_t value = 0;
+  for (size_t i = 0; i < size; ++i)
+    value |= uint64_t(in[i]) << (8 * i);
+  return value;
+}
+
+template <typename T>
+void AddLE(BCommand& command, uint8_t id, T value)
+{
+  using U = std::make_unsigned_t<T>;
+  const U bits = static_cast<U>(value);
+  unsigned char bytes[sizeof(T)];
+  for (size_t i = 0; i < sizeof(T); ++i)
+    bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
+  command.AddParam(id, bytes, sizeof(T));
+}
+
+// The slot's bytes widened one byte to one character, for the trailing-bytes log lines.
+std::wstring Widen(const unsigned char* bytes, uint64_t length)
+{
+  return std::wstring(bytes, bytes + length);
+}
+
+// Copies the part of the serialized form that falls into the window [skip, skip + left).
+struct RangeWriter
+{
+  unsigned char* destination;
+  uint64_t skip;
+  uint64_t left;
+
+  // False once the window is full.
+  bool Put(const unsigned char* bytes, uint64_t count)
+  {
+    if (skip >= count)
+    {
+      skip -= count;
+      return left > 0;
+    }
+    bytes += skip;
+    count -= skip;
+    skip = 0;
+    const uint64_t n = std::min(count, left);
+    std::memcpy(destination, bytes, static_cast<size_t>(n));
+    destination += n;
+    left -= n;
+    return left > 0;
+  }
+};
+
+} // namespace BCommandDetail
+
+
+BCommand::BCommand() = default;
+
+BCommand::BCommand(uint8_t commandType) : m_CommandType(commandType) {}
+
+BCommand::BCommand(uint8_t commandType, uint8_t commandClass, const boost::shared_ptr<const BCommand>& answered)
+    : m_CommandType(commandType)
+{
+  if (commandClass != 0)
+    AddParamByte(254, commandClass);
+  if (answered)
+    AddParamUInt(250, answered->GetParamUInt(255).second);
+}
+
+BCommand::BCommand(uint8_t commandType, uint8_t commandClass, const BCommand& answered) : m_CommandType(commandType)
+{
+  if (commandClass != 0)
+    AddParamByte(254, commandClass);
+  AddParamUInt(250, answered.GetParamUInt(255).second);
+}
+
+BCommand::BCommand(uint8_t commandType, TargetSelector selector) : m_CommandType(commandType)
+{
+  AddParamByte(254, 4);
+  m_TargetSelector = selector.value;
+}
+
+BCommand::BCommand(uint8_t commandType, const ParticipantIdentifier& participant) : m_CommandType(commandType)
+{
+  AddParamByte(254, 4);
+  m_TargetSelector = 1;
+  m_Destination = participant;
+}
+
+BCommand::BCommand(uint8_t commandType, StreamId streamId) : m_CommandType(commandType)
+{
+  AddParamByte(254, 4);
+  AddParamUInt(246, streamId.value);
+}
+
+BCommand::BCommand(const BCommand& other)
+{
+  CopyFrom(other);
+}
+
+BCommand& BCommand::operator=(const BCommand& other)
+{
+  if (this != &other)
+  {
+    m_Params.clear();
+    CopyFrom(other);
+  }
+  return *this;
+}
+
+BCommand::BCommand(BCommand&& other) noexcept
+    : m_CommandType(other.m_CommandType),
+      m_Params(std::move(other.m_Params)),
+      m_Destination(other.m_Destination),
+      m_TargetSelector(other.m_TargetSelector),
+      m_StreamFlags(other.m_StreamFlags),
+      m_StreamParameter(other.m_StreamParameter),
+      m_BucketId(other.m_BucketId)
+{
+  other.m_CommandType = 0;
+  other.m_Params.clear();
+}
+
+BCommand& BCommand::operator=(BCommand&& other) noexcept
+{
+  if (this != &other)
+  {
+    m_Params = std::move(other.m_Params);
+    other.m_Params.clear();
+    m_CommandType = other.m_CommandType;
+    other.m_CommandType = 0;
+    m_Destination = other.m_Destination;
+    m_TargetSelector = other.m_TargetSelector;
+    m_StreamFlags = other.m_StreamFlags;
+    m_StreamParameter = other.m_StreamParameter;
+    m_BucketId = other.m_BucketId;
+  }
+  return *this;
+}
+
+BCommand::~BCommand() = default;
+
+void BCommand::CopyFrom(const BCommand& other)
+{
+  m_CommandType = other.m_CommandType;
+  m_Params.reserve(other.m_Params.size());
+  for (const ParamEntry& entry : other.m_Params)
+  {
+    BCommandParam slot;
+    slot.len = entry.second.len;
+    if (entry.second.external)
+      slot.data = CopyToSharedByteBuffer(entry.second.external, entry.second.len);
+    else
+      slot.data = entry.second.data;
+    m_Params.emplace_back(entry.first, std::move(slot));
+  }
+  m_Destination = other.m_Destination;
+  m_TargetSelector = other.m_TargetSelector;
+  m_StreamFlags = other.m_StreamFlags;
+  m_StreamParameter = other.m_StreamParameter;
+  m_BucketId = other.m_BucketId;
+}
+
+const BCommandParam* BCommand::FindParam(uint8_t id) const
+{
+  const auto it = std::lower_bound(m_Params.begin(), m_Params.end(), id,
+                                   [](const ParamEntry& entry, uint8_t key) { return entry.first < key; });
+  return (it != m_Params.end() && it->first == id) ? &it->second : nullptr;
+}
+
+const unsigned char* BCommand::OwnedBytes(uint8_t id, uint64_t length) const
+{
+  const BCommandParam* param = FindParam(id);
+  return (param && param->len == length) ? param->data.get() : nullptr;
+}
+
+void BCommand::StoreParam(uint8_t id, BCommandParam&& param)
+{
+  // Parsed and built commands mostly arrive in ascending order: append without a search.
+  if (m_Params.empty() || m_Params.back().first < id)
+  {
+    m_Params.emplace_back(id, std::move(param));
+    return;
+  }
+  const auto it = std::lower_bound(m_Params.begin(), m_Params.end(), id,
+                                   [](const ParamEntry& entry, uint8_t key) { return entry.first < key; });
+  if (it != m_Params.end() && it->first == id)
+    it->second = std::move(param);
+  else
+    m_Params.emplace(it, id, std::move(param));
+}
+
+void BCommand::StoreCopy(uint8_t id, const void* bytes, uint64_t length)
+{
+  BCommandParam param;
+  param.len = length;
+  param.data = CopyToSharedByteBuffer(bytes, length);
+  StoreParam(id, std::move(param));
+}
+
+bool BCommand::HasParam(uint8_t id) const
+{
+  return FindParam(id) != nullptr;
+}
+
+ByteArrayTuple BCommand::GetParam(uint8_t id) const
+{
+  const BCommandParam* param = FindParam(id);
+  if (!param)
+    return ByteArrayTuple(0, boost::shared_array<unsigned char>());
+  return ByteArrayTuple(param->len, param->data);
+}
+
+ByteArrayTuple BCommand::GetParamCopy(uint8_t id) const
+{
+  const BCommandParam* param = FindParam(id);
+  if (!param)
+    return ByteArrayTuple(0, boost::shared_array<unsigned char>());
+  if (!param->data)
+    return ByteArrayTuple(param->len, boost::shared_array<unsigned char>());
+  return MakeByteArrayTuple(param->data.get(), param->len);
+}
+
+bool BCommand::RemoveParam(uint8_t id)
+{
+  const auto it = std::lower_bound(m_Params.begin(), m_Params.end(), id,
+                                   [](const ParamEntry& entry, uint8_t key) { return entry.first < key; });
+  if (it == m_Params.end() || it->first != id)
+    return false;
+  m_Params.erase(it);
+  return true;
+}
+
+void BCommand::AddParam(uint8_t id, const void* bytes, uint64_t length)
+{
+  if (!bytes || length == 0)
+    return;
+  if (length > MaxParamLength)
+    throw kxstd::CException("parameter too long");
+  StoreCopy(id, bytes, length);
+}
+
+void BCommand::AddParamNoCopy(uint8_t id, const void* bytes, uint64_t length)
+{
+  if (!bytes || length == 0)
+    return;
+  if (length > MaxParamLength)
+    throw kxstd::CException("parameter too long");
+  BCommandParam param;
+  param.len = length;
+  param.external = static_cast<const unsigned char*>(bytes);
+  StoreParam(id, std::move(param));
+}
+
+void BCommand::AddParamByteArray(uint8_t id, const ByteArrayTuple& tuple, bool share)
+{
+  if (!share)
+  {
+    AddParamByteArrayCopy(id, tuple);
+    return;
+  }
+  BCommandParam param;
+  param.len = tuple.get<0>();
+  if (param.len != 0)
+    param.data = tuple.get<1>();
+  StoreParam(id, std::move(param));
+}
+
+void BCommand::AddParamByteArrayCopy(uint8_t id, const ByteArrayTuple& tuple)
+{
+  if (tuple.get<0>() == 0 || !tuple.get<1>())
+  {
+    AddParamByteArray(id, tuple, true);
+    return;
+  }
+  StoreCopy(id, tuple.get<1>().get(), tuple.get<0>());
+}
+
+void BCommand::AddParamSharedArray(uint8_t id, const boost::shared_array<unsigned char>& buffer, uint64_t length)
+{
+  AddParamByteArray(id, ByteArrayTuple(length, buffer), true);
+}
+
+void BCommand::AddParamEmpty(uint8_t id)
+{
+  StoreParam(id, BCommandParam());
+}
+
+void BCommand::AddParamByte(uint8_t id, uint8_t value)
+{
+  AddParam(id, &value, 1);
+}
+
+std::pair<uint64_t, uint8_t> BCommand::GetParamByte(uint8_t id) const
+{
+  const unsigned char* bytes = OwnedBytes(id, 1);
+  return bytes ? std::make_pair(uint64_t(1), bytes[0]) : std::make_pair(uint64_t(0), uint8_t(0));
+}
+
+void BCommand::AddParamBool(uint8_t id, bool value)
+{
+  AddParamByte(id, value ? 1 : 0);
+}
+
+std::pair<uint64_t, bool> BCommand::GetParamBool(uint8_t id) const
+{
+  const unsigned char* bytes = OwnedBytes(id, 1);
+  return bytes ? std::make_pair(uint64_t(1), bytes[0] != 0) : std::make_pair(uint64_t(0), false);
+}
+
+void BCommand::AddParamShort(uint8_t id, int16_t value)
+{
+  BCommandDetail::AddLE(*this, id, value);
+}
+
+void BCommand::AddParamUShort(uint8_t id, uint16_t value)
+{
+  BCommandDetail::AddLE(*this, id, value);
+}
+
+std::pair<uint64_t, int16_t> BCommand::GetParamShort(uint8_t id) const
+{
+  const unsigned char* bytes = OwnedBytes(id, 2);
+  return bytes ? std::make_pair(uint64_t(2), static_cast<int16_t>(BCommandDetail::ReadLE(bytes, 2)))
+               : std::make_pair(uint64_t(0), int16_t(0));
+}
+
+void BCommand::AddParamInt(uint8_t id, int32_t value)
+{
+  BCommandDetail::AddLE(*this, id, value);
+}
+
+std::pair<uint64_t, int32_t> BCommand::GetParamInt(uint8_t id) const
+{
+  const unsigned char* bytes = OwnedBytes(id, 4);
+  return bytes ? std::make_pair(uint64_t(4), static_cast<int32_t>(BCommandDetail::ReadLE(bytes, 4)))
+               : std::make_pair(uint64_t(0), int32_t(0));
+}
+
+void BCommand::AddParamUInt(uint8_t id, uint32_t value)
+{
+  BCommandDetail::AddLE(*this, id, value);
+}
+
+std::pair<uint64_t, uint32_t> BCommand::GetParamUInt(uint8_t id) const
+{
+  const unsigned char* bytes = OwnedBytes(id, 4);
+  return bytes ? std::make_pair(uint64_t(4), static_cast<uint32_t>(BCommandDetail::ReadLE(bytes, 4)))
+               : std::make_pair(uint64_t(0), uint32_t(0));
+}
+
+void BCommand::AddParamINT64(uint8_t id, int64_t value)
+{
+  BCommandDetail::AddLE(*this, id, value);
+}
+
+std::pair<uint64_t, int64_t> BCommand::GetParamINT64(uint8_t id) const
+{
+  const unsigned char* bytes = OwnedBytes(id, 8);
+  return bytes ? std::make_pair(uint64_t(8), static_cast<int64_t>(BCommandDetail::ReadLE(bytes, 8)))
+               : std::make_pair(uint64_t(0), int64_t(0));
+}
+
+void BCommand::AddParamUINT64(uint8_t id, uint64_t value)
+{
+  BCommandDetail::AddLE(*this, id, value);
+}
+
+std::pair<uint64_t, uint64_t> BCommand::GetParamUINT64(uint8_t id) const
+{
+  const unsigned char* bytes = OwnedBytes(id, 8);
+  return bytes ? std::make_pair(uint64_t(8), BCommandDetail::ReadLE(bytes, 8)) : std::make_pair(uint64_t(0), uint64_t(0));
+}
+
+void BCommand::AddParamDouble(uint8_t id, double value)
+{
+  static_assert(sizeof(double) == 8, "IEEE-754 binary64 expected");
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, 8);
+  BCommandDetail::AddLE(*this, id, bits);
+}
+
+std::pair<uint64_t, double> BCommand::GetParamDouble(uint8_t id) const
+{
+  const unsigned char* bytes = OwnedBytes(id, 8);
+  if (!bytes)
+    return std::make_pair(uint64_t(0), 0.0);
+  const uint64_t bits = BCommandDetail::ReadLE(bytes, 8);
+  double value = 0;
+  std::memcpy(&value, &bits, 8);
+  return std::make_pair(uint64_t(8), value);
+}
+
+void BCommand::AddParamGuid(uint8_t id, const boost::uuids::uuid& value)
+{
+  AddParam(id, value.data, sizeof(value.data));
+}
+
+std::pair<uint64_t, boost::uuids::uuid> BCommand::GetParamGuid(uint8_t id) const
+{
+  boost::uuids::uuid value{};
+  const unsigned char* bytes = OwnedBytes(id, 16);
+  if (!bytes)
+    return std::make_pair(uint64_t(0), value);
+  std::memcpy(value.data, bytes, 16);
+  return std::make_pair(uint64_t(16), value);
+}
+
+void BCommand::AddParamString(uint8_t id, const std::wstring& text)
+{
+  const ByteArrayTuple bytes = ByteArrayHelper::FromWString(text, true);
+  if (bytes.get<0>() > MaxParamLength)
+    throw kxstd::CException("parameter too long");
+  AddParamByteArray(id, bytes);
+}
+
+std::pair<uint64_t, std::wstring> BCommand::GetParamString(uint8_t id) const
+{
+  const BCommandParam* param = FindParam(id);
+  if (!param || param->len < 2 || !param->data)
+    return std::make_pair(uint64_t(0), std::wstring());
+  const unsigned char* bytes = param->data.get();
+  if (bytes[param->len - 1] != 0 || bytes[param->len - 2] != 0)
+  {
+    LogF(400, L"BCommand::GetParamString(): string not null-terminated, BCmd: %1%, Param: %2%", ToString(),
+         static_cast<unsigned int>(id));
+    return std::make_pair(uint64_t(0), std::wstring());
+  }
+  std::wstring text = ByteArrayHelper::ToWString(bytes, param->len - 2, false);
+  const uint64_t size = text.size();
+  return std::make_pair(size, std::move(text));
+}
+
+void BCommand::AddParamUTF8(uint8_t id, const std::string& text)
+{
+  AddParam(id, text.data(), text.size());
+}
+
+void BCommand::AddParamUTF8OrEmpty(uint8_t id, const std::string& text)
+{
+  if (text.empty())
+    AddParamEmpty(id);
+  else
+    AddParam(id, text.data(), text.size());
+}
+
+std::pair<uint64_t, std::string> BCommand::GetParamUTF8(uint8_t id) const
+{
+  const BCommandParam* param = FindParam(id);
+  if (!param || !param->data)
+    return std::make_pair(uint64_t(0), std::string());
+  return std::make_pair(param->len,
+                        std::string(reinterpret_cast<const char*>(param->data.get()), static_cast<size_t>(param->len)));
+}
+
+void BCommand::AddParamUIntValues(uint8_t id, const uint32_t* values, size_t count, bool share)
+{
+  if (count == 0)
+    return;
+  ByteArrayTuple bytes = MakeByteArrayTuple(uint64_t(count) * 4);
+  for (size_t i = 0; i < count; ++i)
+    BCommandDetail::WriteLE32(bytes.get<1>().get() + 4 * i, values[i]);
+  AddParamByteArray(id, bytes, true);
+}
+
+uint8_t BCommand::GetCommandClass() const
+{
+  return GetParamByte(254).second;
+}
+
+void BCommand::SetCommandClass(uint8_t commandClass)
+{
+  AddParamByte(254, commandClass);
+}
+
+void BCommand::SetParam246(uint32_t streamId)
+{
+  AddParamUInt(246, streamId);
+}
+
+uint32_t BCommand::GetParam246() const
+{
+  return GetParamUInt(246).second;
+}
+
+void BCommand::SetParam249(uint32_t mode)
+{
+  AddParamUInt(249, mode);
+}
+
+uint32_t BCommand::GetParam249() const
+{
+  return GetParamUInt(249).second;
+}
+
+bool BCommand::HasParam249() const
+{
+  const auto value = GetParamUInt(249);
+  return value.first != 0 && value.second != 0;
+}
+
+void BCommand::SetSenderParticipant(const ParticipantIdentifier& participant)
+{
+  AddParamByteArray(248, participant.ToByteArray());
+}
+
+ParticipantIdentifier BCommand::GetSenderParticipant() const
+{
+  return ParticipantIdentifier::FromByteArray(GetParam(248));
+}
+
+void BCommand::SetAttachedCommand(const BCommand& command)
+{
+  m_AttachedCommand = boost::make_shared<BCommand>(command);
+}
+
+void BCommand::RemoveReservedParams()
+{
+  m_Params.erase(std::remove_if(m_Params.begin(), m_Params.end(),
+                                [](const ParamEntry& entry) { return entry.first >= 238 && entry.first != 254; }),
+                 m_Params.end());
+}
+
+uint32_t BCommand::GenerateRequestID()
+{
+  return BCommandDetail::g_RequestIds.Next();
+}
+
+std::wstring BCommand::ToString() const
+{
+  return L"CC=" + std::to_wstring(GetCommandClass()) + L" CT=" + std::to_wstring(m_CommandType);
+}
+
+bool BCommand::operator==(const BCommand& other) const
+{
+  if (m_CommandType != other.m_CommandType || m_Params.size() != other.m_Params.size())
+    return false;
+  for (size_t i = 0; i < m_Params.size(); ++i)
+  {
+    const ParamEntry& a = m_Params[i];
+    const ParamEntry& b = other.m_Params[i];
+    if (a.first != b.first || a.second.len != b.second.len)
+      return false;
+    if (a.second.len == 0)
+      continue;
+    const unsigned char* bytesA = a.second.Bytes();
+    const unsigned char* bytesB = b.second.Bytes();
+    if (!bytesA || !bytesB || std::memcmp(bytesA, bytesB, static_cast<size_t>(a.second.len)) != 0)
+      return false;
+  }
+  return true;
+}
+
+uint64_t BCommand::GetSerializedSize() const
+{
+  uint64_t size = 2;
+  for (const ParamEntry& entry : m_Params)
+    size += 5 + entry.second.len;
+  return size;
+}
+
+void BCommand::CheckSerializable(bool logBrokenSlot) const
+{
+  // The count byte cannot say 256: such a command would parse back as a different one.
+  if (m_Params.size() > 255)
+    throw kxstd::CException("too many parameters");
+  for (const ParamEntry& entry : m_Params)
+  {
+    const BCommandParam& param = entry.second;
+    if (param.len != 0 && !param.Bytes())
+    {
+      if (logBrokenSlot)
+        LogF(400, L"CRASH in BCommand::Serialize: inbuf = NULL with param.len = %1%, paramID = %2%, m_CommandType = %3%",
+             param.len, static_cast<unsigned int>(entry.first), static_cast<unsigned int>(m_CommandType));
+      std::abort();
+    }
+    // The length field holds 32 bits; a longer slot would be written truncated.
+    if (param.len > std::numeric_limits<uint32_t>::max())
+      throw kxstd::CException("parameter too long");
+  }
+}
+
+ByteArrayTuple BCommand::Serialize() const
+{
+  CheckSerializable(true);
+  const uint64_t size = GetSerializedSize();
+  ByteArrayTuple result = MakeByteArrayTuple(size);
+  unsigned char* out = result.get<1>().get();
+  *out++ = m_CommandType;
+  *out++ = static_cast<unsigned char>(m_Params.size());
+  for (const ParamEntry& entry : m_Params)
+  {
+    const BCommandParam& param = entry.second;
+    *out++ = entry.first;
+    BCommandDetail::WriteLE32(out, static_cast<uint32_t>(param.len));
+    out += 4;
+    if (param.len)
+    {
+      std::memcpy(out, param.Bytes(), static_cast<size_t>(param.len));
+      out += param.len;
+    }
+  }
+  return result;
+}
+
+void BCommand::SerializeRange(unsigned char* destination, uint64_t offset, uint64_t count) const
+{
+  CheckSerializable(false);
+  if (count == 0)
+    return;
+  BCommandDetail::RangeWriter writer{destination, offset, count};
+  const unsigned char head[2] = {m_CommandType, static_cast<unsigned char>(m_Params.size())};
+  if (!writer.Put(head, 2))
+    return;
+  for (const ParamEntry& entry : m_Params)
+  {
+    const BCommandParam& param = entry.second;
+    unsigned char paramHead[5] = {entry.first};
+    BCommandDetail::WriteLE32(paramHead + 1, static_cast<uint32_t>(param.len));
+    if (!writer.Put(paramHead, 5))
+      return;
+    if (param.len && !writer.Put(param.Bytes(), param.len))
+      return;
+  }
+}
+
+void BCommand::SerializeToWriter(void* target, WriteFunction write) const
+{
+  CheckSerializable(false);
+  write(target, &m_CommandType, 1, false);
+  const unsigned char count = static_cast<unsigned char>(m_Params.size());
+  write(target, &count, 1, false);
+  for (const ParamEntry& entry : m_Params)
+  {
+    const BCommandParam& param = entry.second;
+    write(target, &entry.first, 1, false);
+    unsigned char length[4];
+    BCommandDetail::WriteLE32(length, static_cast<uint32_t>(param.len));
+    write(target, length, 4, false);
+    if (param.len)
+      write(target, param.Bytes(), param.len, false);
+  }
+}
+
+void BCommand::Reset()
+{
+  m_CommandType = 0;
+  m_Params.clear();
+}
+
+int BCommand::Parse(const unsigned char* bytes, uint64_t length, uint64_t& position)
+{
+  Reset();
+  position = 0;
+  if (length != 0 && !bytes)
+    std::abort();  // contract violation: a length without bytes
+  if (length < 1)
+    return BCommandDetail::ParseNoCommandType;
+  m_CommandType = bytes[0];
+  if (length == 1)
+    return BCommandDetail::ParseNoParamCount;
+  const unsigned count = bytes[1];
+
+  // First pass: walk the headers without copying. Every read is checked against the length.
+  struct Slot
+  {
+    uint8_t id;
+    uint32_t len;
+    uint64_t offset;
+  };
+  Slot slots[255];
+  unsigned stored = 0;
+  uint64_t seen[4] = {0, 0, 0, 0};
+  int error = BCommandDetail::ParseOk;
+  uint64_t p = 2;
+  for (unsigned i = 0; i < count; ++i)
+  {
+    if (p >= length)
+    {
+      error = BCommandDetail::ParseNoParamType;
+      break;
+    }
+    const uint8_t id = bytes[p];
+    if (length - p - 1 < 4)
+    {
+      error = BCommandDetail::ParseNoParamLen;
+      break;
+    }
+    const uint32_t len = static_cast<uint32_t>(BCommandDetail::ReadLE(bytes + p + 1, 4));
+    p += 5;
+    if (len > 0 && length - p < len)
+    {
+      error = BCommandDetail::ParseNoParamPtr;
+      break;
+    }
+    const uint64_t offset = p;
+    p += len;
+    if (seen[id >> 6] & (uint64_t(1) << (id & 63)))
+    {
+      error = BCommandDetail::ParseRepeatedId;
+      break;
+    }
+    seen[id >> 6] |= uint64_t(1) << (id & 63);
+    slots[stored++] = Slot{static_cast<uint8_t>(id), len, offset};
+  }
+  position = p;
+
+  // Second pass: one owned copy of the stored parameters' bytes, shared by their slots.
+  uint64_t first = 0;
+  uint64_t end = 0;
+  for (unsigned i = 0; i < stored; ++i)
+  {
+    if (slots[i].len == 0)
+      continue;
+    if (end == 0)
+      first = slots[i].offset;
+    end = slots[i].offset + slots[i].len;
+  }
+  boost::shared_array<unsigned char> buffer;
+  uint64_t begin = 0;
+  if (end != 0)
+  {
+    // The copy starts a few bytes early when that keeps the source's 16-byte alignment in the
+    // new buffer: a large payload then copies at memcpy speed instead of with misaligned stores.
+    const uint64_t misalignment = (reinterpret_cast<uintptr_t>(bytes) + first) % 16;
+    begin = first >= misalignment ? first - misalignment : 0;
+    buffer = CopyToSharedByteBuffer(bytes + begin, end - begin);
+  }
+  m_Params.reserve(stored);
+  for (unsigned i = 0; i < stored; ++i)
+  {
+    BCommandParam param;
+    param.len = slots[i].len;
+    if (param.len)
+      param.data = boost::shared_array<unsigned char>(buffer, buffer.get() + (slots[i].offset - begin));
+    StoreParam(slots[i].id, std::move(param));
+  }
+  return error;
+}
+
+void BCommand::Deserialize(const unsigned char* bytes, uint64_t length)
+{
+  uint64_t position = 0;
+  const int error = Parse(bytes, length, position);
+  if (error != BCommandDetail::ParseOk)
+    throw kxstd::CException(BCommandDetail::ParseErrorText(error));
+
+  // A little zero padding after the command is normal; anything else is worth a log line.
+  const uint64_t trailing = length - position;
+  if (trailing == 0 || GetLogLevel() > 400)
+    return;
+  const unsigned char* rest = bytes + position;
+  const uint64_t checked = std::min<uint64_t>(trailing, 16);
+  if (std::any_of(rest, rest + checked, [](unsigned char b) { return b != 0; }))
+    Log(L"BCommand::Deserialize: Not all bytes left are NULL. Dump: " + BCommandDetail::Widen(rest, trailing), 400);
+  if (trailing >= 16)
+    Log(L"BCommand::Deserialize: Too many bytes left " + std::to_wstring(trailing) + L" Dump: " +
+            BCommandDetail::Widen(rest, trailing),
+        400);
+}
+
+void BCommand::DeserializeFromByteArray(const ByteArrayTuple& tuple)
+{
+  Deserialize(tuple.get<1>().get(), tuple.get<0>());
+}
+
+uint32_t BCommand::DeserializeIncremental(const unsigned char* bytes, uint64_t length)
+{
+  uint64_t position = 0;
+  if (Parse(bytes, length, position) != BCommandDetail::ParseOk)
+    return 0;
+  // The result cannot report a command of 4 GiB or more; such a command counts as unparsed.
+  if (position > std::numeric_limits<uint32_t>::max())
+    return 0;
+  return static_cast<uint32_t>(position);
+}
+
+bool BCommand::TryDeserialize(const ByteArrayTuple& tuple)
+{
+  return DeserializeIncremental(tuple.get<1>().get(), tuple.get<0>()) == tuple.get<0>();
+}
+
+bool BCommand::DeserializeExact(const ByteArrayTuple& tuple)
+{
+  return TryDeserialize(tuple);
+}
+
+BCommand BCommand::FromByteArray(const ByteArrayTuple& tuple)
+{
+  BCommand command;
+  if (!command.TryDeserialize(tuple))
+    return BCommand();
+  return command;
+}
+
+BCommand BCommand::FromByteArrayStrict(const ByteArrayTuple& tuple)
+{
+  BCommand command;
+  command.DeserializeFromByteArray(tuple);
+  return command;
+}
+
+boost::shared_ptr<BCommand> BCommand::CreateFromByteArray(const ByteArrayTuple& tuple)
+{
+  boost::shared_ptr<BCommand> command = boost::make_shared<BCommand>();
+  if (!command->TryDeserialize(tuple))
+    return boost::shared_ptr<BCommand>();
+  return command;
+}
+
+int64_t BCommand::DeserializeInteger64(const ByteArrayTuple& tuple)
+{
+  const auto [bytes, length] = ByteArrayHelper::Detail::Bytes(tuple);
+  if (length != 8)
+    throw kxstd::CException("BCommand::DeserializeInteger64(): buffer size does not fit");
+  return static_cast<int64_t>(BCommandDetail::ReadLE(bytes, 8));
+}
+
+bool BCommand::DeserializeBool(const ByteArrayTuple& tuple)
+{
+  const auto [bytes, length] = ByteArrayHelper::Detail::Bytes(tuple);
+  if (length != 1)
+    throw kxstd::CException("BCommand::DeserializeBool(): buffer size does not fit");
+  return bytes[0] != 0;
+}
+
+BCommand MergeSelectedParams(const BCommand& base, const BCommand& source, const std::set<uint8_t>& ids)
+{
+  BCommand merged(base);
+  for (const BCommand::ParamEntry& entry : source.GetParams())
+  {
+    if (ids.count(entry.first) == 0)
+      continue;
+    const BCommandParam& param = entry.second;
+    if (param.len == 0)
+      merged.AddParamEmpty(entry.first);
+    else if (param.external)
+      merged.AddParamNoCopy(entry.first, param.external, param.len);
+    else if (param.data)
+      merged.AddParam(entry.first, param.data.get(), param.len);
+  }
+  return merged;
+}
+
+} // namespace kxhelper

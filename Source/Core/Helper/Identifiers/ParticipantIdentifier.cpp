@@ -1,0 +1,26 @@
+#include "Core/Helper/Identifiers/ParticipantIdentifier.h"
+
+namespace kxhelper
+{
+
+ByteArrayTuple ParticipantIdentifier::ToByteArray() const
+{
+  ByteArrayTuple tuple = MakeByteArrayTuple(8);
+  unsigned char* out = tuple.get<1>().get();
+  for (int i = 0; i < 8; ++i)
+    out[i] = static_cast<unsigned char>(m_Value >> (8 * i));
+  return tuple;
+}
+
+ParticipantIdentifier ParticipantIdentifier::FromByteArray(const ByteArrayTuple& tuple)
+{
+  const unsigned char* in = tuple.get<1>().get();
+  if (tuple.get<0>() != 8 || !in)
+    return ParticipantIdentifier();
+  uint64_t value = 0;
+  for (int i = 0; i < 8; ++i)
+    value |= uint64_t(in[i]) << (8 * i);
+  return ParticipantIdentifier(value);
+}
+
+} // namespace kxhelper
