@@ -3,6 +3,13 @@
 # zelio_add_library(<target> SOURCES ... LIBS ...)
 function(zelio_add_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    # A library whose first sources are still to come.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/Source)
+    target_link_libraries(${target} INTERFACE ${ARG_LIBS})
+    return()
+  endif()
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/Source)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
