@@ -1,7 +1,9 @@
 #include "Core/Helper/BCommand/BCommand.h"
 
+#include "Core/Helper/BCommand/AnyValue.h"
 #include "Core/Helper/BCommand/RequestIdCounter.h"
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
+#include "Core/Helper/ByteArray/LittleEndian.h"
 #include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/Std/CException.h"
 
@@ -47,14 +49,6 @@ const char* ParseErrorText(int error)
     case ParseRepeatedId: return "more than one parameter of the same type";
     default: return "";
   }
-}
-
-inline void WriteLE32(unsigned char* out, uint32_t value)
-{
-  out[0] = static_cast<unsigned char>(value);
-  out[1] = static_cast<unsigned char>(value >> 8);
-  out[2] = static_cast<unsigned char>(value >> 16);
-  out[3] = static_cast<unsigned char>(value >> 24);
 }
 
 inline uint64_t ReadLE(const unsigned char* in, size_t size)
@@ -107,6 +101,150 @@ struct RangeWriter
     return left > 0;
   }
 };
+
+// Decodes a vector parameter for the named getters: a malformed parameter is logged and reads
+// as (0, empty).
+template <typename Converter>
+auto DecodeVectorLogged(const BCommand& command, uint8_t id, const wchar_t* logText, Converter converter)
+    -> decltype(command.GetParamVector(id, converter))
+{
+  try
+  {
+    return command.GetParamVector(id, converter);
+  }
+  catch (const kxstd::CException& e)
+  {
+    LogF(400, logText, static_cast<unsigned int>(id), command.ToString(), e.what());
+    return {};
+  }
+}
+
+ByteArrayTuple SameTuple(const ByteArrayTuple& tuple)
+{
+  return tuple;
+}
+
+ByteArrayTuple WStringWithoutNul(const std::wstring& text)
+{
+  return ByteArrayHelper::FromWString(text, false);
+}
+
+std::wstring WStringFromTuple(const ByteArrayTuple& tuple)
+{
+  return ByteArrayHelper::ToWString(tuple, false);
+}
+
+int32_t IntFromTuple(const ByteArrayTuple& tuple)
+{
+  return DeserializeInteger<int32_t>(tuple);
+}
+
+uint32_t UIntFromTuple(const ByteArrayTuple& tuple)
+{
+  return DeserializeInteger<uint32_t>(tuple);
+}
+
+// The descriptor of a settings value: its kind flags in the high half of a u64.
+uint64_t AnyDescriptor(uint32_t flags)
+{
+  return uint64_t(flags) << 32;
+}
+
+// Adds the vector only when it has elements, like the vector accessors.
+void AddPackedINT64(BCommand& command, uint8_t id, const std::vector<int64_t>& values)
+{
+  if (values.empty())
+    return;
+  ByteArrayTuple bytes = MakeByteArrayTuple(uint64_t(values.size()) * 8);
+  unsigned char* out = bytes.get<1>().get();
+  for (size_t i = 0; i < values.size(); ++i)
+    for (size_t b = 0; b < 8; ++b)
+      out[8 * i + b] = static_cast<unsigned char>(static_cast<uint64_t>(values[i]) >> (8 * b));
+  command.AddParamByteArray(id, bytes);
+}
+
+// Every whole 8 bytes give one element; a shorter rest is ignored.
+std::vector<int64_t> ReadPackedINT64(const ByteArrayTuple& tuple)
+{
+  const auto [bytes, length] = ByteArrayHelper::Detail::Bytes(tuple);
+  std::vector<int64_t> values(static_cast<size_t>(length / 8));
+  for (size_t i = 0; i < values.size(); ++i)
+    values[i] = static_cast<int64_t>(ReadLE(bytes + 8 * i, 8));
+  return values;
+}
+
+// Writes the value parameter of one settings value and returns its kind flags.
+struct AnyValueWriter : boost::static_visitor<uint32_t>
+{
+  BCommand& command;
+  uint8_t id;
+
+  AnyValueWriter(BCommand& target, uint8_t valueId) : command(target), id(valueId) {}
+
+  uint32_t operator()(EVariantUndefined) const { return 0; }
+  uint32_t operator()(int32_t value) const
+  {
+    command.AddParamInt(id, value);
+    return AnyValue::F_Int;
+  }
+  uint32_t operator()(const std::wstring& value) const
+  {
+    command.AddParamString(id, value);
+    return AnyValue::F_String;
+  }
+  uint32_t operator()(bool value) const
+  {
+    command.AddParamBool(id, value);
+    return AnyValue::F_Bool;
+  }
+  uint32_t operator()(const ByteArrayTuple& value) const
+  {
+    command.AddParamByteArray(id, value);
+    return AnyValue::F_ByteArray;
+  }
+  uint32_t operator()(const std::vector<int32_t>& values) const
+  {
+    command.AddParamVectorOfInt(id, values);
+    return AnyValue::F_Vector | AnyValue::F_Int;
+  }
+  uint32_t operator()(const std::vector<std::wstring>& values) const
+  {
+    command.AddParamVectorOfString(id, values);
+    return AnyValue::F_Vector | AnyValue::F_String;
+  }
+  uint32_t operator()(const std::vector<bool>& values) const
+  {
+    command.AddParamVector(id, values, [](bool value) { return ByteArrayHelper::FromBool(value); });
+    return AnyValue::F_Vector | AnyValue::F_Bool;
+  }
+  uint32_t operator()(int64_t value) const
+  {
+    command.AddParamINT64(id, value);
+    return AnyValue::F_Int64;
+  }
+  uint32_t operator()(const std::vector<ByteArrayTuple>& values) const
+  {
+    command.AddParamVectorOfByteArray(id, values);
+    return AnyValue::F_Vector | AnyValue::F_ByteArray;
+  }
+  uint32_t operator()(const std::vector<int64_t>& values) const
+  {
+    AddPackedINT64(command, id, values);
+    return AnyValue::F_Vector | AnyValue::F_Int64;
+  }
+  uint32_t operator()(double value) const
+  {
+    command.AddParamDouble(id, value);
+    return AnyValue::F_Double;
+  }
+};
+
+template <typename Element>
+std::pair<uint64_t, AnyValue> AnyVector(std::vector<Element>&& values)
+{
+  const uint64_t count = values.size();
+  return std::pair<uint64_t, AnyValue>(count, AnyValue(std::move(values)));
+}
 
 } // namespace BCommandDetail
 
@@ -516,8 +654,149 @@ void BCommand::AddParamUIntValues(uint8_t id, const uint32_t* values, size_t cou
     return;
   ByteArrayTuple bytes = MakeByteArrayTuple(uint64_t(count) * 4);
   for (size_t i = 0; i < count; ++i)
-    BCommandDetail::WriteLE32(bytes.get<1>().get() + 4 * i, values[i]);
+    LittleEndian::WriteU32(bytes.get<1>().get() + 4 * i, values[i]);
   AddParamByteArray(id, bytes, true);
+}
+
+void BCommand::AddParamVectorOfInt(uint8_t id, const std::vector<int32_t>& values)
+{
+  AddParamVector(id, values, ByteArrayHelper::FromInt);
+}
+
+void BCommand::AddParamVectorOfUInt(uint8_t id, const std::vector<uint32_t>& values)
+{
+  AddParamVector(id, values, ByteArrayHelper::FromUInt);
+}
+
+void BCommand::AddParamVectorOfINT64(uint8_t id, const std::vector<int64_t>& values)
+{
+  AddParamVector(id, values, ByteArrayHelper::FromINT64);
+}
+
+void BCommand::AddParamVectorOfString(uint8_t id, const std::vector<std::wstring>& values)
+{
+  AddParamVector(id, values, BCommandDetail::WStringWithoutNul);
+}
+
+void BCommand::AddParamVectorOfByteArray(uint8_t id, const std::vector<ByteArrayTuple>& values, bool /*share*/)
+{
+  AddParamVector(id, values, BCommandDetail::SameTuple);
+}
+
+std::pair<uint64_t, std::vector<int32_t>> BCommand::GetParamVectorOfInt(uint8_t id) const
+{
+  return BCommandDetail::DecodeVectorLogged(
+      *this, id, L"BCommand::GetParamVectorOfInt(): Caught exception for paramid %1%, bcmd %2%: %3%",
+      BCommandDetail::IntFromTuple);
+}
+
+std::pair<uint64_t, std::vector<uint32_t>> BCommand::GetParamVectorOfUInt(uint8_t id) const
+{
+  return BCommandDetail::DecodeVectorLogged(
+      *this, id, L"BCommand::GetParamVectorOfUInt(): Caught exception for paramid %1%, bcmd %2%: %3%",
+      BCommandDetail::UIntFromTuple);
+}
+
+std::pair<uint64_t, std::vector<int64_t>> BCommand::GetParamVectorOfINT64(uint8_t id) const
+{
+  return BCommandDetail::DecodeVectorLogged(
+      *this, id, L"BCommand::GetParamVectorOfINT64(): Caught exception for paramid %1%, bcmd %2%: %3%",
+      BCommand::DeserializeInteger64);
+}
+
+std::pair<uint64_t, std::vector<std::wstring>> BCommand::GetParamVectorOfString(uint8_t id) const
+{
+  return BCommandDetail::DecodeVectorLogged(
+      *this, id, L"BCommand::GetParamVectorOfString(): Caught exception for paramid %1%, bcmd %2%: %3%",
+      BCommandDetail::WStringFromTuple);
+}
+
+std::pair<uint64_t, std::vector<ByteArrayTuple>> BCommand::GetParamVectorOfByteArray(uint8_t id) const
+{
+  return BCommandDetail::DecodeVectorLogged(
+      *this, id, L"BCommand::GetParamVectorOfByteArray(): Caught exception for paramid %1%, bcmd %2%: %3%",
+      BCommandDetail::SameTuple);
+}
+
+void BCommand::AddParamAny(uint8_t valueId, const AnyValue& value, uint8_t descriptorId)
+{
+  if (value.IsUndefined())
+    return;
+  const uint32_t flags = boost::apply_visitor(BCommandDetail::AnyValueWriter(*this, valueId), value);
+  AddParamUINT64(descriptorId, BCommandDetail::AnyDescriptor(flags));
+}
+
+std::pair<uint64_t, AnyValue> BCommand::GetParamAny(uint8_t valueId, uint8_t descriptorId) const
+{
+  using Result = std::pair<uint64_t, AnyValue>;
+  const auto descriptor = GetParamUINT64(descriptorId);
+  if (descriptor.first != 8)
+    return Result(0, AnyValue());
+  const uint32_t flags = static_cast<uint32_t>(descriptor.second >> 32);
+
+  // Vector decoding errors reach the caller: the settings readers log them with their context.
+  if (flags & AnyValue::F_Vector)
+  {
+    if (flags & AnyValue::F_Int)
+      return BCommandDetail::AnyVector(GetParamVector(valueId, BCommandDetail::IntFromTuple).second);
+    if (flags & AnyValue::F_Bool)
+      return BCommandDetail::AnyVector(GetParamVector(valueId, BCommand::DeserializeBool).second);
+    if (flags & AnyValue::F_String)
+      return BCommandDetail::AnyVector(GetParamVector(valueId, BCommandDetail::WStringFromTuple).second);
+    if (flags & AnyValue::F_ByteArray)
+      return BCommandDetail::AnyVector(GetParamVector(valueId, BCommandDetail::SameTuple).second);
+    if (flags & AnyValue::F_Int64)
+      return BCommandDetail::AnyVector(BCommandDetail::ReadPackedINT64(GetParam(valueId)));
+    throw kxstd::CException("AddParamAny F_Vector unknown type");
+  }
+  if (flags & AnyValue::F_Int)
+  {
+    const auto value = GetParamUInt(valueId);
+    return Result(value.first, AnyValue(static_cast<int32_t>(value.second)));
+  }
+  if (flags & AnyValue::F_String)
+  {
+    auto value = GetParamString(valueId);
+    return Result(value.first, AnyValue(std::move(value.second)));
+  }
+  if (flags & AnyValue::F_Bool)
+  {
+    const auto value = GetParamBool(valueId);
+    return Result(value.first, AnyValue(value.second));
+  }
+  if (flags & AnyValue::F_Int64)
+  {
+    const auto value = GetParamINT64(valueId);
+    return Result(value.first, AnyValue(value.second));
+  }
+  if (flags & AnyValue::F_ByteArray)
+  {
+    const ByteArrayTuple value = GetParam(valueId);
+    return Result(value.get<0>(), AnyValue(value));
+  }
+  if (flags & AnyValue::F_Double)
+  {
+    const auto value = GetParamDouble(valueId);
+    return Result(value.first, AnyValue(value.second));
+  }
+  return Result(0, AnyValue());
+}
+
+BCommand BCommand::MergeParams(const BCommand& command, const BCommand& other, const std::set<uint8_t>& ids)
+{
+  BCommand merged(command);
+  for (const ParamEntry& entry : other.m_Params)
+  {
+    if (ids.count(entry.first) == 0)
+      continue;
+    const BCommandParam& param = entry.second;
+    BCommandParam slot;
+    slot.len = param.len;
+    if (param.len != 0)
+      slot.data = param.external ? CopyToSharedByteBuffer(param.external, param.len) : param.data;
+    merged.StoreParam(entry.first, std::move(slot));
+  }
+  return merged;
 }
 
 uint8_t BCommand::GetCommandClass() const
@@ -649,7 +928,7 @@ ByteArrayTuple BCommand::Serialize() const
   {
     const BCommandParam& param = entry.second;
     *out++ = entry.first;
-    BCommandDetail::WriteLE32(out, static_cast<uint32_t>(param.len));
+    LittleEndian::WriteU32(out, static_cast<uint32_t>(param.len));
     out += 4;
     if (param.len)
     {
@@ -673,7 +952,7 @@ void BCommand::SerializeRange(unsigned char* destination, uint64_t offset, uint6
   {
     const BCommandParam& param = entry.second;
     unsigned char paramHead[5] = {entry.first};
-    BCommandDetail::WriteLE32(paramHead + 1, static_cast<uint32_t>(param.len));
+    LittleEndian::WriteU32(paramHead + 1, static_cast<uint32_t>(param.len));
     if (!writer.Put(paramHead, 5))
       return;
     if (param.len && !writer.Put(param.Bytes(), param.len))
@@ -692,7 +971,7 @@ void BCommand::SerializeToWriter(void* target, WriteFunction write) const
     const BCommandParam& param = entry.second;
     write(target, &entry.first, 1, false);
     unsigned char length[4];
-    BCommandDetail::WriteLE32(length, static_cast<uint32_t>(param.len));
+    LittleEndian::WriteU32(length, static_cast<uint32_t>(param.len));
     write(target, length, 4, false);
     if (param.len)
       write(target, param.Bytes(), param.len, false);

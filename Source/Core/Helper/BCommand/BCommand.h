@@ -11,6 +11,7 @@
 // getters see no buffer for them).
 
 #include "Core/Helper/BCommand/BCommandParam.h"
+#include "Core/Helper/ByteArray/ByteArrayHelper.h"
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
 #include "Core/Helper/Identifiers/ParticipantIdentifier.h"
 
@@ -27,6 +28,10 @@ namespace boost { namespace uuids { struct uuid; } }
 
 namespace kxhelper
 {
+
+// Core/Helper/BCommand/AnyValue.h; include it to call AddParamAny or GetParamAny.
+class AnyValue;
+class TrackingInformation;
 
 class BCommand
 {
@@ -140,6 +145,57 @@ public:
     AddParamUIntValues(id, values.data(), values.size(), share);
   }
 
+  // Vectors: each element as its u32 little-endian length followed by its bytes, no count. An
+  // empty vector adds nothing (an existing parameter of the id stays). Strings travel without
+  // NUL; the packed bytes are always a new buffer, so the share flag makes no difference.
+  void AddParamVectorOfInt(uint8_t id, const std::vector<int32_t>& values);
+  void AddParamVectorOfUInt(uint8_t id, const std::vector<uint32_t>& values);
+  void AddParamVectorOfINT64(uint8_t id, const std::vector<int64_t>& values);
+  void AddParamVectorOfString(uint8_t id, const std::vector<std::wstring>& values);
+  void AddParamVectorOfByteArray(uint8_t id, const std::vector<ByteArrayTuple>& values, bool share = true);
+  // (bytes consumed, elements); (0, empty) for an absent parameter and for a malformed one,
+  // which is logged. They never throw.
+  std::pair<uint64_t, std::vector<int32_t>> GetParamVectorOfInt(uint8_t id) const;
+  std::pair<uint64_t, std::vector<uint32_t>> GetParamVectorOfUInt(uint8_t id) const;
+  std::pair<uint64_t, std::vector<int64_t>> GetParamVectorOfINT64(uint8_t id) const;
+  std::pair<uint64_t, std::vector<std::wstring>> GetParamVectorOfString(uint8_t id) const;
+  std::pair<uint64_t, std::vector<ByteArrayTuple>> GetParamVectorOfByteArray(uint8_t id) const;
+
+  // The generic forms, for element types of the caller's own. Converter: element ->
+  // ByteArrayTuple for adding, const ByteArrayTuple& -> element for reading. GetParamVector
+  // throws kxstd::CException on malformed bytes, and passes a converter's exception on.
+  template <typename Iterator, typename Converter>
+  void AddParamVector(uint8_t id, Iterator begin, Iterator end, Converter converter)
+  {
+    if (begin == end)
+      return;
+    AddParamByteArray(id, ByteArrayHelper::VectorToByteArrayTuple(begin, end, converter));
+  }
+  template <typename Range, typename Converter>
+  void AddParamVector(uint8_t id, const Range& elements, Converter converter)
+  {
+    AddParamVector(id, std::begin(elements), std::end(elements), converter);
+  }
+  template <typename Converter>
+  auto GetParamVector(uint8_t id, Converter converter) const
+  {
+    return ByteArrayHelper::ByteArrayTupleToVector(GetParam(id), converter);
+  }
+
+  // A settings value as two parameters: the value under valueId, an 8-byte kind descriptor
+  // under descriptorId. An undefined value adds nothing; an empty vector adds only the
+  // descriptor.
+  void AddParamAny(uint8_t valueId, const AnyValue& value, uint8_t descriptorId);
+  // (size, value): (0, undefined) without a descriptor of 8 bytes or with no known kind. A
+  // scalar of the wrong size reads as 0 with size 0; a vector gives its element count. Throws
+  // kxstd::CException for a malformed vector or a vector descriptor of no known element kind.
+  std::pair<uint64_t, AnyValue> GetParamAny(uint8_t valueId, uint8_t descriptorId) const;
+
+  // A copy of the command in which every parameter of the other command with an id in the set
+  // replaces or joins the copy's own, sharing its buffer (borrowed bytes are copied, as in any
+  // copy of a command).
+  static BCommand MergeParams(const BCommand& command, const BCommand& other, const std::set<uint8_t>& ids);
+
   // Header parameters and in-memory routing fields (the latter are never serialized).
   uint8_t GetCommandType() const { return m_CommandType; }
   // Parameter 254; 0 when absent or not 1 byte long.
@@ -175,6 +231,15 @@ public:
   // Type and parameters; routing fields and attached commands are not compared.
   bool operator==(const BCommand& other) const;
   bool operator!=(const BCommand& other) const { return !(*this == other); }
+
+  // --- Tracking header (parameter 238); defined in Core/Helper/Tracking/BCommandTracking.cpp,
+  // include Core/Helper/Tracking/TrackingInformation.h to call them.
+  // Adds a header holding a child of the tracking information, unless the command has a header
+  // already (logged; the first one stays) or the information is not valid.
+  void AddBCommandHeaderWithNewTracking(const TrackingInformation& tracking);
+  // The information in parameter 238; empty when it is absent or is no header.
+  TrackingInformation GetTrackingInformation() const;
+  // --- End of tracking header.
 
   // Serialization. The serializers refuse (kxstd::CException) a command that the byte form
   // cannot describe: all 256 parameter ids used ("too many parameters"), or a parameter of

@@ -1,0 +1,8 @@
+#include "Core/Helper/Parser/IBCommandParser.h"
+
+namespace kxhelper
+{
+
+IBCommandParser::~IBCommandParser() = default;
+
+} // namespace kxhelper

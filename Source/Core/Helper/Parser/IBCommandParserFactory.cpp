@@ -1,0 +1,8 @@
+#include "Core/Helper/Parser/IBCommandParserFactory.h"
+
+namespace kxhelper
+{
+
+IBCommandParserFactory::~IBCommandParserFactory() = default;
+
+} // namespace kxhelper

@@ -1,0 +1,8 @@
+#include "Core/Helper/StreamData/IStreamData.h"
+
+namespace kxhelper
+{
+
+IStreamData::~IStreamData() = default;
+
+} // namespace kxhelper

@@ -1,0 +1,8 @@
+#include "Core/Helper/StreamData/IZStreamWrapper.h"
+
+namespace kxhelper
+{
+
+IZStreamWrapper::~IZStreamWrapper() = default;
+
+} // namespace kxhelper
