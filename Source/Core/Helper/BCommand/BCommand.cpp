@@ -1118,7 +1118,9 @@ bool BCommand::TryDeserialize(const ByteArrayTuple& tuple)
 
 bool BCommand::DeserializeExact(const ByteArrayTuple& tuple)
 {
-  return TryDeserialize(tuple);
+  // Unlike TryDeserialize, no bytes are no command.
+  const bool whole = TryDeserialize(tuple);
+  return whole && tuple.get<0>() != 0;
 }
 
 BCommand BCommand::FromByteArray(const ByteArrayTuple& tuple)

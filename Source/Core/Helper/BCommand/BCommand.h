@@ -273,6 +273,7 @@ public:
   uint32_t DeserializeIncremental(const unsigned char* bytes, uint64_t length);
   // True when the incremental parse consumes the whole tuple (an empty tuple included).
   bool TryDeserialize(const ByteArrayTuple& tuple);
+  // True when the tuple holds exactly one whole command (an empty tuple holds none).
   bool DeserializeExact(const ByteArrayTuple& tuple);
 
   // The command when the bytes hold exactly one whole command, else an empty command.

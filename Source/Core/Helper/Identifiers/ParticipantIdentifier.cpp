@@ -1,5 +1,8 @@
 #include "Core/Helper/Identifiers/ParticipantIdentifier.h"
 
+#include <ostream>
+#include <string>
+
 namespace kxhelper
 {
 
@@ -21,6 +24,14 @@ ParticipantIdentifier ParticipantIdentifier::FromByteArray(const ByteArrayTuple&
   for (int i = 0; i < 8; ++i)
     value |= uint64_t(in[i]) << (8 * i);
   return ParticipantIdentifier(value);
+}
+
+std::wostream& operator<<(std::wostream& stream, const ParticipantIdentifier& identifier)
+{
+  // Built first so that a field width set on the stream applies to the whole text.
+  const std::wstring text =
+      L"[" + std::to_wstring(identifier.GetHigh()) + L"," + std::to_wstring(identifier.GetLow()) + L"]";
+  return stream << text;
 }
 
 } // namespace kxhelper

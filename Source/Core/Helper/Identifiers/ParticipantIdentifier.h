@@ -7,6 +7,7 @@
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
 
 #include <cstdint>
+#include <iosfwd>
 
 namespace kxhelper
 {
@@ -14,26 +15,29 @@ namespace kxhelper
 class ParticipantIdentifier
 {
 public:
-  ParticipantIdentifier() = default;
-  explicit ParticipantIdentifier(uint64_t value) : m_Value(value) {}
-  ParticipantIdentifier(uint32_t high, int32_t low)
+  // The process-wide identifier that stands for no participant (value 0).
+  static const ParticipantIdentifier Invalid;
+
+  constexpr ParticipantIdentifier() = default;
+  constexpr explicit ParticipantIdentifier(uint64_t value) : m_Value(value) {}
+  constexpr ParticipantIdentifier(uint32_t high, int32_t low)
       : m_Value((uint64_t(high) << 32) | uint64_t(static_cast<uint32_t>(low)))
   {
   }
 
-  uint64_t GetValue() const { return m_Value; }
-  uint32_t GetHigh() const { return static_cast<uint32_t>(m_Value >> 32); }
-  int32_t GetLow() const { return static_cast<int32_t>(static_cast<uint32_t>(m_Value)); }
+  constexpr uint64_t GetValue() const { return m_Value; }
+  constexpr uint32_t GetHigh() const { return static_cast<uint32_t>(m_Value >> 32); }
+  constexpr int32_t GetLow() const { return static_cast<int32_t>(static_cast<uint32_t>(m_Value)); }
   // Both halves must be set.
-  bool IsValid() const { return GetHigh() != 0 && GetLow() != 0; }
+  constexpr bool IsValid() const { return GetHigh() != 0 && GetLow() != 0; }
 
   // Orders by the value read as a signed 64-bit number.
-  bool operator<(const ParticipantIdentifier& other) const
+  constexpr bool operator<(const ParticipantIdentifier& other) const
   {
     return static_cast<int64_t>(m_Value) < static_cast<int64_t>(other.m_Value);
   }
-  bool operator==(const ParticipantIdentifier& other) const { return m_Value == other.m_Value; }
-  bool operator!=(const ParticipantIdentifier& other) const { return m_Value != other.m_Value; }
+  constexpr bool operator==(const ParticipantIdentifier& other) const { return m_Value == other.m_Value; }
+  constexpr bool operator!=(const ParticipantIdentifier& other) const { return m_Value != other.m_Value; }
 
   // 8 bytes, little endian.
   ByteArrayTuple ToByteArray() const;
@@ -44,5 +48,10 @@ public:
 private:
   uint64_t m_Value = 0;
 };
+
+inline constexpr ParticipantIdentifier ParticipantIdentifier::Invalid{};
+
+// "[high,low]": the high half unsigned, the low half signed, e.g. [123456789,-1].
+std::wostream& operator<<(std::wostream& stream, const ParticipantIdentifier& identifier);
 
 } // namespace kxhelper

@@ -383,6 +383,7 @@ TEST(BCommandDeserialize, TryDeserializeNeedsTheWholeTuple)
   BCommand command(5);
   command.AddParamByte(1, 1);
   EXPECT_TRUE(command.TryDeserialize(kxhelper::ByteArrayTuple(0, boost::shared_array<unsigned char>())));
+  EXPECT_FALSE(command.DeserializeExact(kxhelper::ByteArrayTuple(0, boost::shared_array<unsigned char>())));
   EXPECT_EQ(command.GetCommandType(), 0);
   EXPECT_EQ(command.GetParamCount(), 0u);
 

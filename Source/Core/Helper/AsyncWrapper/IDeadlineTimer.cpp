@@ -1,0 +1,8 @@
+#include "Core/Helper/AsyncWrapper/IDeadlineTimer.h"
+
+namespace kxasyncwrapper
+{
+
+IDeadlineTimer::~IDeadlineTimer() = default;
+
+} // namespace kxasyncwrapper

@@ -1,0 +1,15 @@
+#include "Core/Helper/Common/Statistics/BurnedStatisticsEvent.h"
+
+#include "Core/Helper/Common/Statistics/StatisticsEvent.h"
+#include "Core/Helper/Common/Statistics/StatisticsEventRegistry.h"
+
+namespace kxhelper
+{
+
+BurnedStatisticsEvent::BurnedStatisticsEvent(const std::string& n, const std::string& l, const std::string& g,
+                                             const std::string& e)
+{
+  StatisticsEventRegistry::Instance().Register(StatisticsEvent::MakeIdentityKey(n, l, g, e), false);
+}
+
+} // namespace kxhelper

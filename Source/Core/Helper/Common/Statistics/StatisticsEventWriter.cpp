@@ -1,0 +1,15 @@
+#include "Core/Helper/Common/Statistics/StatisticsEventWriter.h"
+
+#include "Core/Helper/Common/Statistics/Statistics.h"
+
+namespace kxhelper
+{
+
+StatisticsEventWriter::~StatisticsEventWriter() = default;
+
+void StatisticsEventWriter::WriteEvent(const StatisticsEvent& event, const google::protobuf::MessageLite& message)
+{
+  Statistics::WriteEvent(event, message);
+}
+
+} // namespace kxhelper

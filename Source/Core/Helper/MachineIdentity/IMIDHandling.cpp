@@ -1,0 +1,8 @@
+#include "Core/Helper/MachineIdentity/IMIDHandling.h"
+
+namespace kxhelper
+{
+
+IMIDHandling::~IMIDHandling() = default;
+
+} // namespace kxhelper

@@ -1,0 +1,8 @@
+#include "Core/Helper/MachineIdentity/IMIDSystemInformation.h"
+
+namespace kxhelper
+{
+
+IMIDSystemInformation::~IMIDSystemInformation() = default;
+
+} // namespace kxhelper

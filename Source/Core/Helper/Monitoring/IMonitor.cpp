@@ -1,0 +1,8 @@
+#include "Core/Helper/Monitoring/IMonitor.h"
+
+namespace kxhelper
+{
+
+IMonitor::~IMonitor() = default;
+
+} // namespace kxhelper

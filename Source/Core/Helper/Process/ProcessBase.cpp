@@ -1,0 +1,1 @@
+#include "Core/Helper/Process/ProcessBase.h"

@@ -1,0 +1,8 @@
+#include "Core/Helper/Timer/IMicroTimer.h"
+
+namespace kxhelper
+{
+
+IMicroTimer::~IMicroTimer() = default;
+
+} // namespace kxhelper
