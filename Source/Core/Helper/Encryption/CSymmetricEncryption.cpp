@@ -1,0 +1,3 @@
+#include "Core/Helper/Encryption/CSymmetricEncryption.h"
+
+// The interface has no code of its own; this file keeps one source per header.
