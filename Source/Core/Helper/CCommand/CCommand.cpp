@@ -1,6 +1,7 @@
 #include "Core/Helper/CCommand/CCommand.h"
 
 #include "Core/Helper/ByteArray/LittleEndian.h"
+#include "Core/Helper/ByteArray/UniqueByteCopy.h"
 #include "Core/Helper/CCommand/CommandPriority.h"
 #include "Core/Helper/CCommand/ICCommandAttachment.h"
 #include "Core/Helper/CCommand/IByteSink.h"
@@ -14,20 +15,6 @@
 
 namespace kxhelper
 {
-
-namespace CCommandDetail
-{
-
-std::unique_ptr<unsigned char[]> CopyBytes(const unsigned char* bytes, uint64_t length)
-{
-  if (bytes == nullptr || length == 0)
-    return nullptr;
-  std::unique_ptr<unsigned char[]> copy(new unsigned char[length]);
-  std::memcpy(copy.get(), bytes, length);
-  return copy;
-}
-
-} // namespace CCommandDetail
 
 CCommand::CCommand()
 {
@@ -47,7 +34,7 @@ CCommand::CCommand(uint16_t commandType, const void* data, uint64_t dataLength)
 CCommand::CCommand(const CCommand& other)
     : type(other.type),
       length(other.length),
-      m_Payload(CCommandDetail::CopyBytes(other.m_Payload.get(), other.m_Allocated)),
+      m_Payload(CopyToUniqueBuffer(other.m_Payload.get(), other.m_Allocated)),
       m_Allocated(m_Payload ? other.m_Allocated : 0),
       priority(other.priority),
       attachment(other.attachment ? other.attachment->Clone() : nullptr),
@@ -100,7 +87,7 @@ void CCommand::SetData(uint16_t commandType, const void* data, uint64_t dataLeng
 {
   type = commandType;
   length = dataLength;
-  m_Payload = CCommandDetail::CopyBytes(static_cast<const unsigned char*>(data), dataLength);
+  m_Payload = CopyToUniqueBuffer(static_cast<const unsigned char*>(data), dataLength);
   m_Allocated = m_Payload ? dataLength : 0;
   ResetAttributes();
 }

@@ -1,26 +1,16 @@
 #include "Core/Helper/Master/MasterCommand.h"
 
+#include "Core/Helper/ByteArray/UniqueByteCopy.h"
+
 #include <cstring>
 #include <utility>
 
 namespace kxhelper
 {
 
-namespace MasterCommandDetail
-{
-std::unique_ptr<unsigned char[]> CopyBytes(const unsigned char* bytes, uint32_t length)
-{
-  if (bytes == nullptr || length == 0)
-    return nullptr;
-  std::unique_ptr<unsigned char[]> copy(new unsigned char[length]);
-  std::memcpy(copy.get(), bytes, length);
-  return copy;
-}
-} // namespace MasterCommandDetail
-
 MasterCommand::MasterCommand(const MasterCommand& other)
     : m_DataLength(other.m_Data ? other.m_DataLength : 0),
-      m_Data(MasterCommandDetail::CopyBytes(other.m_Data.get(), other.m_DataLength)),
+      m_Data(CopyToUniqueBuffer(other.m_Data.get(), other.m_DataLength)),
       m_Dirty(other.m_Dirty),
       m_Params(other.m_Params),
       m_Text(other.m_Text)
@@ -108,7 +98,7 @@ std::wstring MasterCommand::ToString()
 
 void MasterCommand::SetData(const void* bytes, uint32_t length)
 {
-  m_Data = MasterCommandDetail::CopyBytes(static_cast<const unsigned char*>(bytes), length);
+  m_Data = CopyToUniqueBuffer(static_cast<const unsigned char*>(bytes), length);
   m_DataLength = m_Data ? length : 0;
 }
 

@@ -1,5 +1,7 @@
 #include "Core/Helper/Master/MasterResponse.h"
 
+#include "Core/Helper/ByteArray/UniqueByteCopy.h"
+
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/replace.hpp>
 #include <boost/algorithm/string/split.hpp>
@@ -10,19 +12,6 @@
 namespace kxhelper
 {
 
-namespace MasterResponseDetail
-{
-// Only the bytes that exist are copied: DataLength without Data copies as no bytes.
-std::unique_ptr<unsigned char[]> CopyBytes(const unsigned char* bytes, uint32_t length)
-{
-  if (bytes == nullptr || length == 0)
-    return nullptr;
-  std::unique_ptr<unsigned char[]> copy(new unsigned char[length]);
-  std::memcpy(copy.get(), bytes, length);
-  return copy;
-}
-} // namespace MasterResponseDetail
-
 MasterResponse::MasterResponse(int32_t errorCode, const std::wstring& text) : ErrorCode(errorCode), Text(text)
 {
 }
@@ -31,7 +20,7 @@ MasterResponse::MasterResponse(const MasterResponse& other)
     : ErrorCode(other.ErrorCode),
       Text(other.Text),
       DataLength(other.Data ? other.DataLength : 0),
-      Data(MasterResponseDetail::CopyBytes(other.Data.get(), other.DataLength)),
+      Data(CopyToUniqueBuffer(other.Data.get(), other.DataLength)),
       Tokens(other.Tokens)
 {
 }
@@ -85,7 +74,7 @@ std::wstring MasterResponse::GetToken(size_t n)
 
 void MasterResponse::SetData(const void* bytes, uint32_t length)
 {
-  Data = MasterResponseDetail::CopyBytes(static_cast<const unsigned char*>(bytes), length);
+  Data = CopyToUniqueBuffer(static_cast<const unsigned char*>(bytes), length);
   DataLength = Data ? length : 0;
 }
 
