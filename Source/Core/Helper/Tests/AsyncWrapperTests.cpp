@@ -5,6 +5,7 @@
 #include "Core/Helper/AsyncWrapper/StrandPostWrapper.h"
 #include "Core/Helper/Edition/Edition.h"
 #include "Core/Helper/Std/CException.h"
+#include "TestSupport/WaitUntil.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/bind/bind.hpp>
@@ -89,6 +90,12 @@ int ThreadCountOfProcess()
     closedir(dir);
   }
   return count;
+}
+
+// A joined thread can still be listed for a moment while the kernel reaps it.
+bool ThreadCountSettlesAt(int expected)
+{
+  return zeliotest::WaitUntil([expected] { return ThreadCountOfProcess() == expected; });
 }
 
 // Posts n handlers that each wait until all n have started: they all arrive only when n workers
@@ -256,7 +263,7 @@ TEST(BasicIOServiceTest, DestructionWithoutStopFinishesTheQueueAndJoinsWorkers)
       ref.Post([&] { ++ran; });
   }
   EXPECT_EQ(50, ran.load());
-  EXPECT_EQ(threadsBefore, ThreadCountOfProcess());
+  EXPECT_TRUE(ThreadCountSettlesAt(threadsBefore));
 }
 
 // --- AsioStrand -------------------------------------------------------------------------------
@@ -468,7 +475,7 @@ TEST(AsyncWrapperDefaultIOServiceTest, EditionSetBeforeFirstUseSizesThePool)
   EXPECT_TRUE(RunConcurrently(*ref, static_cast<int>(expected)));
 
   kxasyncwrapper::StopDefaultIOService();
-  EXPECT_EQ(threadsBefore, ThreadCountOfProcess());
+  EXPECT_TRUE(ThreadCountSettlesAt(threadsBefore));
   ref.reset();
   kxasyncwrapper::ShutdownDefaultIOService();
 }
@@ -552,10 +559,10 @@ TEST(AsyncWrapperDefaultIOServiceTest, StopAndShutdownBeforeFirstUseDoNothing)
   const int threadsBefore = ThreadCountOfProcess();
   kxasyncwrapper::StopDefaultIOService();
   kxasyncwrapper::ShutdownDefaultIOService();
-  EXPECT_EQ(threadsBefore, ThreadCountOfProcess());
+  EXPECT_TRUE(ThreadCountSettlesAt(threadsBefore));
   // The shutdown still ends the default's life: no pool is created behind it.
   EXPECT_THROW(kxasyncwrapper::GetDefaultIOService(), kxstd::CException);
-  EXPECT_EQ(threadsBefore, ThreadCountOfProcess());
+  EXPECT_TRUE(ThreadCountSettlesAt(threadsBefore));
 }
 
 TEST(AsyncWrapperDefaultIOServiceTest, ShutdownFromADefaultWorkerThrowsAndCanBeRetried)
@@ -582,6 +589,6 @@ TEST(AsyncWrapperDefaultIOServiceTest, ShutdownFromADefaultWorkerThrowsAndCanBeR
   EXPECT_TRUE(RunConcurrently(*ref, 1));
   ref.reset();
   kxasyncwrapper::ShutdownDefaultIOService();
-  EXPECT_EQ(threadsBefore, ThreadCountOfProcess());
+  EXPECT_TRUE(ThreadCountSettlesAt(threadsBefore));
   EXPECT_THROW(kxasyncwrapper::GetDefaultIOService(), kxstd::CException);
 }

@@ -1,0 +1,8 @@
+#include "Core/Encryption/Certificate/IRevocationCheckResult.h"
+
+namespace kxencrypt
+{
+
+IRevocationCheckResult::~IRevocationCheckResult() = default;
+
+} // namespace kxencrypt

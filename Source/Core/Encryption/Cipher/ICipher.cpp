@@ -1,0 +1,8 @@
+#include "Core/Encryption/Cipher/ICipher.h"
+
+namespace kxencrypt
+{
+
+ICipher::~ICipher() = default;
+
+} // namespace kxencrypt

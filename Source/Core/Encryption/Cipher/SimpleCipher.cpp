@@ -1,0 +1,8 @@
+#include "Core/Encryption/Cipher/SimpleCipher.h"
+
+namespace kxencrypt
+{
+
+SimpleCipher::~SimpleCipher() = default;
+
+} // namespace kxencrypt

@@ -1,0 +1,8 @@
+#include "Core/Encryption/Hash/ICryptoHash.h"
+
+namespace kxencrypt
+{
+
+ICryptoHash::~ICryptoHash() = default;
+
+} // namespace kxencrypt

@@ -1,0 +1,8 @@
+#include "Core/Encryption/Key/ICryptoKey.h"
+
+namespace kxencrypt
+{
+
+ICryptoKey::~ICryptoKey() = default;
+
+} // namespace kxencrypt

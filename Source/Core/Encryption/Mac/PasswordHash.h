@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Core/Encryption/Common/CByteArrayWrapper.h"
+
+#include <cstdint>
+
+namespace kxencrypt
+{
+
+// A salted password hash as stored.
+struct PasswordHash
+{
+  kxhelper::CByteArrayWrapper hash;
+  kxhelper::CByteArrayWrapper salt;
+  uint32_t iterations = 0;
+};
+
+} // namespace kxencrypt

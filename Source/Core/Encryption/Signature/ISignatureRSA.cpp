@@ -1,0 +1,8 @@
+#include "Core/Encryption/Signature/ISignatureRSA.h"
+
+namespace kxencrypt
+{
+
+ISignatureRSA::~ISignatureRSA() = default;
+
+} // namespace kxencrypt

@@ -1,0 +1,8 @@
+#include "Core/Encryption/StoredData/IStoredDataCipherFactory.h"
+
+namespace kxencrypt
+{
+
+IStoredDataCipherFactory::~IStoredDataCipherFactory() = default;
+
+} // namespace kxencrypt

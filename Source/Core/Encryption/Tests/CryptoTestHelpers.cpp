@@ -1,0 +1,131 @@
+#include "Core/Encryption/Tests/CryptoTestHelpers.h"
+
+#include "Core/Helper/Encryption/CryptoException.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <sys/wait.h>
+
+namespace kxencrypttest
+{
+
+std::vector<unsigned char> BytesFromHex(const std::string& hex)
+{
+  std::vector<unsigned char> bytes;
+  std::string digits;
+  for (char c : hex)
+    if (!std::isspace(static_cast<unsigned char>(c)))
+      digits.push_back(c);
+  if (digits.size() % 2 != 0)
+    throw std::invalid_argument("odd hex length");
+  for (size_t i = 0; i < digits.size(); i += 2)
+    bytes.push_back(static_cast<unsigned char>(std::stoul(digits.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+kxhelper::ByteArrayTuple FromHex(const std::string& hex)
+{
+  return kxhelper::MakeByteArrayTuple(BytesFromHex(hex));
+}
+
+kxhelper::CByteArrayWrapper WrapperFromHex(const std::string& hex)
+{
+  const std::vector<unsigned char> bytes = BytesFromHex(hex);
+  return kxhelper::CByteArrayWrapper(bytes.data(), bytes.size());
+}
+
+std::string ToHex(const kxhelper::ByteArrayTuple& bytes)
+{
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  const unsigned char* data = bytes.get<1>().get();
+  for (uint64_t i = 0; data && i < bytes.get<0>(); ++i)
+  {
+    hex.push_back(digits[data[i] >> 4]);
+    hex.push_back(digits[data[i] & 0xF]);
+  }
+  return hex;
+}
+
+std::string ToHex(const kxhelper::CByteArrayWrapper& bytes)
+{
+  return ToHex(bytes.GetTuple());
+}
+
+kxhelper::ByteArrayTuple FromText(const std::string& text)
+{
+  return kxhelper::MakeByteArrayTuple(text.data(), text.size());
+}
+
+kxhelper::ByteArrayTuple Slice(const kxhelper::ByteArrayTuple& bytes, uint64_t offset, uint64_t length)
+{
+  return kxhelper::MakeByteArrayTuple(bytes.get<1>().get() + offset, length);
+}
+
+std::string TestDataPath(const std::string& relative)
+{
+  const char* root = std::getenv("ZELIO_TEST_DATA");
+  if (!root)
+    throw std::runtime_error("ZELIO_TEST_DATA is not set");
+  return std::string(root) + "/" + relative;
+}
+
+kxhelper::ByteArrayTuple ReadFile(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    throw std::runtime_error("cannot read " + path);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return kxhelper::MakeByteArrayTuple(bytes);
+}
+
+kxhelper::ByteArrayTuple ReadTestData(const std::string& relative)
+{
+  return ReadFile(TestDataPath(relative));
+}
+
+std::string ScratchFolder(const std::string& name)
+{
+  const char* root = std::getenv("ZELIO_TEST_ROOT");
+  const std::filesystem::path folder =
+      std::filesystem::path(root ? root : std::filesystem::temp_directory_path().string()) / name;
+  std::filesystem::create_directories(folder);
+  return folder.string();
+}
+
+void WriteFile(const std::string& path, const kxhelper::ByteArrayTuple& bytes)
+{
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (bytes.get<1>())
+    out.write(reinterpret_cast<const char*>(bytes.get<1>().get()), static_cast<std::streamsize>(bytes.get<0>()));
+  if (!out)
+    throw std::runtime_error("cannot write " + path);
+}
+
+int Run(const std::string& command)
+{
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void ExpectCryptoError(const std::function<void()>& call, const std::string& message, int code)
+{
+  try
+  {
+    call();
+    ADD_FAILURE() << "no exception; expected \"" << message << "\"";
+  }
+  catch (const kxencrypt::CryptoException& error)
+  {
+    EXPECT_EQ(error.what(), message);
+    EXPECT_EQ(error.GetErrorNumber(), code);
+  }
+}
+
+} // namespace kxencrypttest
