@@ -1,0 +1,8 @@
+#include "Core/Helper/Configuration/INetworkIPCCommandHandler.h"
+
+namespace kxinterprocessbase
+{
+
+INetworkIPCCommandHandler::~INetworkIPCCommandHandler() = default;
+
+} // namespace kxinterprocessbase

@@ -1,0 +1,3 @@
+#include "Core/Helper/Configuration/SecureNetworkData.h"
+
+#include "Core/Helper/RoutedCommand/CRCmdAck.h"

@@ -1,0 +1,8 @@
+#include "Core/Helper/Settings/ISettings.h"
+
+namespace kxhelper
+{
+
+ISettings::~ISettings() = default;
+
+} // namespace kxhelper

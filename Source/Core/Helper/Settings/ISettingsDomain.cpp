@@ -1,0 +1,8 @@
+#include "Core/Helper/Settings/ISettingsDomain.h"
+
+namespace kxhelper
+{
+
+ISettingsDomain::~ISettingsDomain() = default;
+
+} // namespace kxhelper

@@ -1,0 +1,8 @@
+#include "Core/Helper/Settings/ISettingsDomainPersistent.h"
+
+namespace kxhelper
+{
+
+ISettingsDomainPersistent::~ISettingsDomainPersistent() = default;
+
+} // namespace kxhelper

@@ -1,0 +1,13 @@
+#include "Core/Helper/Settings/SettingsConverter.h"
+
+namespace kxhelper
+{
+
+SettingsConverter::SettingsConverter()
+{
+  AddConversion("EnableLogging", L"Logging");
+}
+
+SettingsConverter::~SettingsConverter() = default;
+
+} // namespace kxhelper

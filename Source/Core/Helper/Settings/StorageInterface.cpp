@@ -1,0 +1,8 @@
+#include "Core/Helper/Settings/StorageInterface.h"
+
+namespace kxhelper
+{
+
+StorageInterface::~StorageInterface() = default;
+
+} // namespace kxhelper
