@@ -118,7 +118,8 @@ using DomainKey = std::tuple<std::string, KXPreferences::User, KXPreferences::Ho
 struct Registry
 {
   std::mutex mutex;
-  std::map<DomainKey, std::shared_ptr<Domain>> domains;
+  // Transparent: a lookup compares the caller's identifier in place instead of copying it.
+  std::map<DomainKey, std::shared_ptr<Domain>, std::less<>> domains;
   KXPreferences::ProblemHandler problemHandler;
 };
 
@@ -148,6 +149,9 @@ std::shared_ptr<Domain> FindDomain(const std::string& applicationID, KXPreferenc
 {
   Registry& registry = GetRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
+  const auto found = registry.domains.find(std::tie(applicationID, user, host));
+  if (found != registry.domains.end() && found->second)
+    return found->second;
   std::shared_ptr<Domain>& slot = registry.domains[DomainKey(applicationID, user, host)];
   if (!slot)
   {
@@ -758,6 +762,7 @@ void BuildIndex(Domain& domain)
 {
   domain.index.clear();
   plist_t tree = domain.tree.get();
+  domain.index.reserve(plist_dict_get_size(tree));
   plist_dict_iter iterator = nullptr;
   plist_dict_new_iter(tree, &iterator);
   for (char* key = nullptr; iterator != nullptr; key = nullptr)
@@ -822,8 +827,10 @@ void Apply(Domain& domain, const std::string& key, const std::optional<KXPrefere
   plist_t tree = domain.tree.get();
   if (value)
   {
-    plist_dict_set_item(tree, key.c_str(), ToPlist(*value));
-    domain.index[key] = plist_dict_get_item(tree, key.c_str());
+    // libplist puts the node itself into the dictionary: no second search for it.
+    const plist_t node = ToPlist(*value);
+    plist_dict_set_item(tree, key.c_str(), node);
+    domain.index[key] = node;
   }
   else if (domain.index.erase(key) != 0)
   {
@@ -1046,7 +1053,7 @@ bool KXPreferences::deserialize(const std::string& bytes, KXPreferenceValue::Dic
 void KXPreferences::discardCaches()
 {
   using namespace KXPreferencesDetail;
-  std::map<DomainKey, std::shared_ptr<Domain>> domains;
+  std::map<DomainKey, std::shared_ptr<Domain>, std::less<>> domains;
   {
     std::lock_guard<std::mutex> lock(GetRegistry().mutex);
     domains.swap(GetRegistry().domains);

@@ -54,6 +54,13 @@ void SortByPriority(PropertyHandler::DomainList& domains)
                    });
 }
 
+// Whether a change notification of the property would reach anybody.
+bool HasChangeSubscriber(const Property& property)
+{
+  return property.intChanged.FindConnected() || property.boolChanged.FindConnected() ||
+         property.stringChanged.FindConnected() || property.valueChanged.FindConnected();
+}
+
 } // namespace PropertyHandlerDetail
 
 using PropertyHandlerDetail::FirstDefined;
@@ -356,6 +363,16 @@ void PropertyHandler::ForEachProperty(const PropertyVisitor& visitor, bool takeS
   }
 }
 
+void PropertyHandler::ForEachDeclaredKey(const PropertyVisitor& visitor) const
+{
+  const SettingVariant none;
+  for (const auto& entry : m_Properties)
+  {
+    const PropertyFlags flags = entry.second->GetFlags();
+    visitor(entry.first, flags, none);
+  }
+}
+
 void PropertyHandler::SetStorage(const std::shared_ptr<StorageInterface>& storage)
 {
   m_PersistentDomain->SetStorage(storage);
@@ -366,8 +383,11 @@ bool PropertyHandler::LoadFromStorage(const std::shared_ptr<StorageInterface>& s
   const std::shared_ptr<PropertyHandler> self = shared_from_this();
   const bool loaded = m_PersistentDomain->LoadFromStorage(storage, exclusionMask, self);
   // Every subscriber learns that its key may have moved from the default to what was loaded.
-  m_DefaultDomain->ForEachValue([this](const std::wstring& key, const SettingVariant& value) { NotifyChanged(key, value); },
-                                false);
+  // The declared keys are the keys of the built-in default domain; only keys with a subscriber
+  // need their default read.
+  for (const auto& entry : m_Properties)
+    if (PropertyHandlerDetail::HasChangeSubscriber(*entry.second))
+      NotifyChanged(entry.first, m_DefaultDomain->GetValue(entry.first));
   return loaded;
 }
 

@@ -97,6 +97,9 @@ public:
 
   // Every declared key in key order with its flags and effective value.
   void ForEachProperty(const PropertyVisitor& visitor, bool takeSharedLock) const;
+  // Every declared key in key order with its flags; the value argument is undefined. Loading
+  // needs no values, and resolving each through the domains would cost a lookup per domain.
+  void ForEachDeclaredKey(const PropertyVisitor& visitor) const;
 
   void SetStorage(const std::shared_ptr<StorageInterface>& storage);
   // Loads the persistent domain, then tells every subscriber of a key with a default that its

@@ -55,18 +55,54 @@ SettingsDomainBase::~SettingsDomainBase() = default;
 
 void SettingsDomainBase::SetValue(const std::wstring& key, const SettingVariant& value)
 {
+  StoreValue(key, SettingVariant(value));
+}
+
+void SettingsDomainBase::StoreValue(const std::wstring& key, SettingVariant&& value)
+{
   std::lock_guard<std::recursive_mutex> lock(m_ValuesMutex);
-  // Loads walk the keys in order: appending at the end then costs one comparison.
+  // Loads walk the keys in order: a key that follows the last one, or that goes at the end,
+  // then costs one comparison instead of a search.
+  if (!m_Values.empty())
+  {
+    ValueMap::iterator next = m_LastSet == m_Values.end() ? m_Values.begin() : std::next(m_LastSet);
+    if (next == m_Values.end())
+      next = m_Values.begin();
+    if (next->first == key)
+    {
+      next->second = std::move(value);
+      m_LastSet = next;
+      return;
+    }
+  }
   if (m_Values.empty() || std::prev(m_Values.end())->first < key)
-    m_Values.emplace_hint(m_Values.end(), key, value);
+    m_LastSet = m_Values.emplace_hint(m_Values.end(), key, std::move(value));
   else
-    m_Values[key] = value;
+    m_LastSet = m_Values.insert_or_assign(key, std::move(value)).first;
+}
+
+SettingsDomainBase::ValueMap::iterator SettingsDomainBase::FindEntry(const std::wstring& key) const
+{
+  auto& values = const_cast<ValueMap&>(m_Values);
+  if (values.empty())
+    return values.end();
+  ValueMap::iterator next = m_LastSet == values.end() ? values.begin() : std::next(m_LastSet);
+  if (next == values.end())
+    next = values.begin();
+  if (next->first != key)
+  {
+    next = values.find(key);
+    if (next == values.end())
+      return next;
+  }
+  m_LastSet = next;
+  return next;
 }
 
 SettingVariant SettingsDomainBase::GetValue(const std::wstring& key) const
 {
   std::lock_guard<std::recursive_mutex> lock(m_ValuesMutex);
-  const auto found = m_Values.find(key);
+  const auto found = FindEntry(key);
   return found == m_Values.end() ? SettingVariant() : found->second;
 }
 

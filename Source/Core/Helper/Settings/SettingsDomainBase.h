@@ -27,8 +27,20 @@ public:
   std::wstring Dump(bool withValues, const KeyFilter& filter) const override;
   void ForEachValue(const ValueVisitor& visitor, bool lock) const override;
 
+protected:
+  // SetValue for a value the caller no longer needs.
+  void StoreValue(const std::wstring& key, SettingVariant&& value);
+
 private:
-  std::map<std::wstring, SettingVariant> m_Values;
+  using ValueMap = std::map<std::wstring, SettingVariant>;
+
+  ValueMap m_Values;
+  // The entry found or set last, under the mutex: loads and walks over all keys go in key order,
+  // so the next key is usually the next entry. Entries are never erased, so it stays valid.
+  mutable ValueMap::iterator m_LastSet = m_Values.end();
+
+  // The entry of the key, trying the one after the last first; end() when there is none.
+  ValueMap::iterator FindEntry(const std::wstring& key) const;
   mutable std::recursive_mutex m_ValuesMutex;
   std::string m_Name;
   boost::uuids::uuid m_UUID;

@@ -36,9 +36,9 @@ SettingVariant FromFound(const std::pair<bool, T>& found)
 }
 
 template <typename T>
-SettingVariant FromOptional(const std::optional<T>& found)
+SettingVariant FromOptional(std::optional<T>&& found)
 {
-  return found ? SettingVariant(*found) : SettingVariant();
+  return found ? SettingVariant(std::move(*found)) : SettingVariant();
 }
 
 } // namespace SettingsDomainPersistentDetail
@@ -234,7 +234,7 @@ bool SettingsDomainPersistent::LoadFromStorage(const std::shared_ptr<StorageInte
 {
   PropertyEnumerator forEach;
   if (handler)
-    forEach = [&handler](const PropertyVisitor& visitor) { handler->ForEachProperty(visitor, false); };
+    forEach = [&handler](const PropertyVisitor& visitor) { handler->ForEachDeclaredKey(visitor); };
   else
     forEach = [](const PropertyVisitor&) {};
   return LoadFromStorage(storage, exclusionMask, forEach);
@@ -272,9 +272,9 @@ bool SettingsDomainPersistent::LoadFromStorage(const std::shared_ptr<StorageInte
       return;
     if (IsTidecare(edition) && (flags & (PropertyFlag::Tidecare | PropertyFlag::StoredWhenPresent)) == 0)
       return;
-    const SettingVariant value = ReadFromStorage(*storage, key, flags);
+    SettingVariant value = ReadFromStorage(*storage, key, flags);
     if (value.IsDefined())
-      SetValue(key, value);
+      StoreValue(key, std::move(value));
   });
 
   storage->Synchronize();

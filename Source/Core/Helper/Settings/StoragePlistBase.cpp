@@ -43,14 +43,32 @@ bool IsEffectivelyEmpty(const KXPreferenceValue::Dictionary& dictionary, const s
          IsEffectivelyEmpty(found->second.dictionaryValue(), components, next);
 }
 
+// Keys and most texts are ASCII, which converts unit for unit; anything else takes the full
+// conversion.
 std::wstring ToWide(const std::string& text)
 {
-  return kxstd::Utf8ToWString(text);
+  std::wstring wide(text.size(), L'\0');
+  for (size_t i = 0; i < text.size(); ++i)
+  {
+    const auto unit = static_cast<unsigned char>(text[i]);
+    if (unit >= 0x80)
+      return kxstd::Utf8ToWString(text);
+    wide[i] = static_cast<wchar_t>(unit);
+  }
+  return wide;
 }
 
 std::string ToUtf8(const std::wstring& text)
 {
-  return kxstd::WStringToUtf8(text);
+  std::string narrow(text.size(), '\0');
+  for (size_t i = 0; i < text.size(); ++i)
+  {
+    const auto unit = static_cast<uint32_t>(text[i]);
+    if (unit >= 0x80)
+      return kxstd::WStringToUtf8(text);
+    narrow[i] = static_cast<char>(unit);
+  }
+  return narrow;
 }
 
 KXPreferenceValue ToData(const ByteArrayTuple& bytes)
