@@ -1,0 +1,8 @@
+#include "Core/Helper/MasterMessage/IKeepAliveConnectionObserver.h"
+
+namespace kxshared
+{
+
+IKeepAliveConnectionObserver::~IKeepAliveConnectionObserver() = default;
+
+} // namespace kxshared

@@ -1,0 +1,8 @@
+#include "Core/Helper/MasterMessage/IMessageBoxFactory.h"
+
+namespace kxgui
+{
+
+IMessageBoxFactory::~IMessageBoxFactory() = default;
+
+} // namespace kxgui

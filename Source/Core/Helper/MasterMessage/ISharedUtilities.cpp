@@ -1,0 +1,8 @@
+#include "Core/Helper/MasterMessage/ISharedUtilities.h"
+
+namespace kxshared
+{
+
+ISharedUtilities::~ISharedUtilities() = default;
+
+} // namespace kxshared

@@ -1,0 +1,8 @@
+#include "Core/Helper/NetworkConfiguration/INetworkGlobalPointers.h"
+
+namespace kxnetwork
+{
+
+INetworkGlobalPointers::~INetworkGlobalPointers() = default;
+
+} // namespace kxnetwork

@@ -1,0 +1,8 @@
+#include "Core/Helper/SessionState/IOSSessionState.h"
+
+namespace kxsystem
+{
+
+IOSSessionState::~IOSSessionState() = default;
+
+} // namespace kxsystem

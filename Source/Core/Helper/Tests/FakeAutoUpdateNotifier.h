@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Core/Helper/MasterMessage/IAutoUpdateNotifier.h"
+
+#include <vector>
+
+class FakeAutoUpdateNotifier : public kxgui::IAutoUpdateNotifier
+{
+public:
+  void PostNotification(const std::string& name) override { posted.push_back(name); }
+
+  std::vector<std::string> posted;
+};

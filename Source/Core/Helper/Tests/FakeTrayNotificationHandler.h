@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Core/Helper/MasterMessage/ITrayNotificationHandler.h"
+
+class FakeTrayNotificationHandler : public kxshared::ITrayNotificationHandler
+{
+public:
+  void ConnectSignal(kxshared::TrayNotificationSignal& signal) override { connected = &signal; }
+
+  kxshared::TrayNotificationSignal* connected = nullptr;
+};
