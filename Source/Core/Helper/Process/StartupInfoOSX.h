@@ -1,27 +1,22 @@
 #pragma once
 
-#include <string>
-#include <utility>
-#include <vector>
+#include "Core/Helper/Process/StartupInfo.h"
 
 namespace kxhelper
 {
 
-using StartupInfoItem = std::pair<std::wstring, std::wstring>;
-
 // The platform lines of the start-up information: "WebKit:", "AppPath:", then whatever the
-// base adds, then "UID:". The base start-up information (settings, MID and build version) is
-// built elsewhere; until it is, this class stands alone and the base adds nothing.
-class StartupInfoOSX
+// base adds, then "UID:".
+class StartupInfoOSX : public StartupInfo
 {
 public:
-  virtual ~StartupInfoOSX() = default;
+  using StartupInfo::StartupInfo;
 
-  virtual void AddPlatformItems(std::vector<StartupInfoItem>& items) const;
+  void AddPlatformItems(std::vector<StartupInfoItem>& items) const override;
 
 protected:
-  // The base operation that the override calls between its own items; it adds nothing.
-  void AddBasePlatformItems(std::vector<StartupInfoItem>& items) const {}
+  // The base operation that the override calls between its own items.
+  void AddBasePlatformItems(std::vector<StartupInfoItem>& items) const { StartupInfo::AddPlatformItems(items); }
 };
 
 } // namespace kxhelper

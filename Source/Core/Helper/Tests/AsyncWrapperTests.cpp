@@ -374,16 +374,26 @@ TEST(AsioStrandTest, DispatchRunsInlineOnlyOnAThreadOfTheIOContext)
   ASSERT_EQ(std::future_status::ready, ranOnFuture.wait_for(WaitBound));
   EXPECT_NE(std::this_thread::get_id(), ranOnFuture.get());
 
-  // From a worker that is outside the strand, an idle strand runs it at once.
-  std::promise<bool> ranInline;
-  ref.Post([&] {
-    bool ran = false;
-    strand.Dispatch([&] { ran = strand.RunningInThisThread(); });
-    ranInline.set_value(ran && !strand.RunningInThisThread());
-  });
-  auto ranInlineFuture = ranInline.get_future();
-  ASSERT_EQ(std::future_status::ready, ranInlineFuture.wait_for(WaitBound));
-  EXPECT_TRUE(ranInlineFuture.get());
+  // From a worker that is outside the strand, an idle strand runs it at once. The first handler
+  // may still be finishing on the other worker when its promise is set, so the strand counts as
+  // busy for a moment: try again until it has gone idle.
+  bool inline_ = false;
+  for (int attempt = 0; attempt < 1000 && !inline_; ++attempt)
+  {
+    std::promise<bool> ranInline;
+    ref.Post([&strand, &ranInline] {
+      // Shared: a queued handler runs after this one has returned.
+      auto ran = std::make_shared<std::atomic<bool>>(false);
+      strand.Dispatch([&strand, ran] { *ran = strand.RunningInThisThread(); });
+      ranInline.set_value(*ran && !strand.RunningInThisThread());
+    });
+    auto ranInlineFuture = ranInline.get_future();
+    ASSERT_EQ(std::future_status::ready, ranInlineFuture.wait_for(WaitBound));
+    inline_ = ranInlineFuture.get();
+    if (!inline_)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(inline_);
   service.Stop();
 }
 

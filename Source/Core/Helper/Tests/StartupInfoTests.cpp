@@ -1,4 +1,7 @@
 #include "Core/Helper/Process/StartupInfoOSX.h"
+#include "Core/Helper/Settings/Settings.h"
+
+#include <boost/make_shared.hpp>
 
 #include <gmock/gmock.h>
 
@@ -12,7 +15,9 @@ namespace StartupInfoTestsDetail
 TEST(StartupInfoOSX, PlatformItemsInOrder)
 {
   std::vector<kxhelper::StartupInfoItem> items = {{L"OS:", L"before"}};
-  kxhelper::StartupInfoOSX().AddPlatformItems(items);
+  kxhelper::StartupInfoOSX(boost::make_shared<kxhelper::Settings>(L"machine", 1), nullptr, L"Info (100)",
+                           kxversion::BuildVersion())
+      .AddPlatformItems(items);
 
   char exe[PATH_MAX] = {};
   ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
