@@ -41,7 +41,7 @@ const GcmVector Vectors[] = {
    "c9f662898015adb094dac5d93471bdec1a502270e3cc6c"},
 };
 
-TEST(AesGcmKnownAnswers, GcmSpecificationVectors)
+TEST(AesGcmKnownAnswers, GcmPaperVectors)
 {
   for (const GcmVector& vector : Vectors)
   {

@@ -5,9 +5,9 @@
 #   <name>.packed         our packed full form        <name>.public.packed  our packed public form
 set -euo pipefail
 cd "$(dirname "$0")"
-for spec in rsa2048-e17:17 rsa2048-e65537:65537; do
-  name=${spec%%:*}
-  exponent=${spec#*:}
+for key in rsa2048-e17:17 rsa2048-e65537:65537; do
+  name=${key%%:*}
+  exponent=${key#*:}
   openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -pkeyopt "rsa_keygen_pubexp:$exponent" \
     -out "$name.pem"
   openssl pkey -in "$name.pem" -pubout -out "$name.pub.pem"
