@@ -402,9 +402,11 @@ bool CheckNesting(const std::string& xml, std::string& reason)
 
 // --- Conversion between libplist nodes and values ---
 
-bool FromPlist(plist_t node, int depth, KXPreferenceValue& out, std::string& reason);
-
-bool DictionaryFromPlist(plist_t node, int depth, Dictionary& out, std::string& reason)
+// Calls visit(key, item) for each entry of a dictionary, in order, until visit returns false;
+// key is null for an entry without one. False when the dictionary cannot be walked or visit
+// stopped the walk.
+template <typename Visit>
+bool ForEachDictionaryItem(plist_t node, std::string& reason, Visit visit)
 {
   plist_dict_iter iterator = nullptr;
   plist_dict_new_iter(node, &iterator);
@@ -424,19 +426,32 @@ bool DictionaryFromPlist(plist_t node, int depth, Dictionary& out, std::string& 
       std::free(key);
       break;
     }
-    KXPreferenceValue value;
-    ok = key != nullptr && FromPlist(item, depth + 1, value, reason);
-    // The first of two equal keys wins, as a lookup in the tree finds it.
-    if (ok)
-      out.try_emplace(std::string(key), std::move(value));
-    else if (key == nullptr)
-      reason = "a dictionary entry has no key";
+    ok = visit(static_cast<const char*>(key), item);
     std::free(key);
     if (!ok)
       break;
   }
   std::free(iterator);
   return ok;
+}
+
+bool FromPlist(plist_t node, int depth, KXPreferenceValue& out, std::string& reason);
+
+bool DictionaryFromPlist(plist_t node, int depth, Dictionary& out, std::string& reason)
+{
+  return ForEachDictionaryItem(node, reason, [&](const char* key, plist_t item) {
+    if (key == nullptr)
+    {
+      reason = "a dictionary entry has no key";
+      return false;
+    }
+    KXPreferenceValue value;
+    if (!FromPlist(item, depth + 1, value, reason))
+      return false;
+    // The first of two equal keys wins, as a lookup in the tree finds it.
+    out.try_emplace(std::string(key), std::move(value));
+    return true;
+  });
 }
 
 bool FromPlist(plist_t node, int depth, KXPreferenceValue& out, std::string& reason)
@@ -562,43 +577,16 @@ bool CheckTree(plist_t node, int depth, bool& clean, std::string& reason)
     return true;
   }
   case PLIST_DICT:
-  {
-    plist_dict_iter iterator = nullptr;
-    plist_dict_new_iter(node, &iterator);
-    if (iterator == nullptr)
-    {
-      reason = "cannot walk a dictionary";
-      return false;
-    }
-    bool ok = true;
-    for (;;)
-    {
-      char* key = nullptr;
-      plist_t item = nullptr;
-      plist_dict_next_item(node, iterator, &key, &item);
-      if (item == nullptr)
-      {
-        std::free(key);
-        break;
-      }
+    return ForEachDictionaryItem(node, reason, [&](const char* key, plist_t item) {
       if (key == nullptr)
       {
         reason = "a dictionary entry has no key";
-        ok = false;
+        return false;
       }
-      else
-      {
-        if (!IsCleanText(key, std::strlen(key)))
-          clean = false;
-        ok = CheckTree(item, depth + 1, clean, reason);
-      }
-      std::free(key);
-      if (!ok)
-        break;
-    }
-    std::free(iterator);
-    return ok;
-  }
+      if (!IsCleanText(key, std::strlen(key)))
+        clean = false;
+      return CheckTree(item, depth + 1, clean, reason);
+    });
   default:
     reason = "holds an item of unknown type";
     return false;
@@ -763,23 +751,13 @@ void BuildIndex(Domain& domain)
   domain.index.clear();
   plist_t tree = domain.tree.get();
   domain.index.reserve(plist_dict_get_size(tree));
-  plist_dict_iter iterator = nullptr;
-  plist_dict_new_iter(tree, &iterator);
-  for (char* key = nullptr; iterator != nullptr; key = nullptr)
-  {
-    plist_t item = nullptr;
-    plist_dict_next_item(tree, iterator, &key, &item);
-    if (item == nullptr)
-    {
-      std::free(key);
-      break;
-    }
+  std::string ignored;
+  ForEachDictionaryItem(tree, ignored, [&domain](const char* key, plist_t item) {
     // The first of two equal keys is the one libplist finds.
     if (key)
       domain.index.emplace(key, item);
-    std::free(key);
-  }
-  std::free(iterator);
+    return true;
+  });
 }
 
 // Reads the file into the domain (under its lock). Problems are collected for the caller to
