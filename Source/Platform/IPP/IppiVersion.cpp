@@ -15,7 +15,8 @@ IppLibraryVersion MakeVersion()
   version.majorBuild = 0;
   version.build = 0;
   const char* variant = ippSelectedCpuVariant();
-  std::strncpy(version.targetCpu, variant, sizeof version.targetCpu);
+  // Zero-initialised above, so the last byte stays the terminator.
+  std::strncpy(version.targetCpu, variant, sizeof version.targetCpu - 1);
   version.Name = "Zelio IPP stand-in";
   version.Version = "1.0.0 (Zelio stand-in)";
   version.BuildDate = "";

@@ -127,17 +127,16 @@ void Report(benchmark::State& state, uint64_t compressed)
   state.counters["out%"] = 100.0 * static_cast<double>(compressed) / static_cast<double>(Frame().size());
 }
 
-// ---------------------------------------------------------------------------------------------
-// zlib
-
-void BM_StreamDataZLib(benchmark::State& state)
+// A fresh compressing stream per frame.
+template <typename Stream>
+void BM_FreshStream(benchmark::State& state)
 {
   const auto type = static_cast<kxhelper::StreamCompression>(state.range(0));
   const Bytes& frame = Frame();
   uint64_t out = 0;
   for (auto _ : state)
   {
-    kxhelper::StreamDataZLib stream(0, type);
+    Stream stream(0, type);
     stream.Push(frame.data(), frame.size(), true);
     out = stream.GetSize();
     benchmark::DoNotOptimize(stream.Skip(stream.GetSize()));
@@ -146,11 +145,12 @@ void BM_StreamDataZLib(benchmark::State& state)
 }
 
 // A long-lived stream restarted per frame: the buffer is allocated once, as on a real stream.
-void BM_StreamDataZLibReset(benchmark::State& state)
+template <typename Stream>
+void BM_ResetStream(benchmark::State& state)
 {
   const auto type = static_cast<kxhelper::StreamCompression>(state.range(0));
   const Bytes& frame = Frame();
-  kxhelper::StreamDataZLib stream(0, type);
+  Stream stream(0, type);
   uint64_t out = 0;
   for (auto _ : state)
   {
@@ -161,6 +161,9 @@ void BM_StreamDataZLibReset(benchmark::State& state)
   }
   Report(state, out);
 }
+
+// ---------------------------------------------------------------------------------------------
+// zlib
 
 void BM_DirectDeflate(benchmark::State& state)
 {
@@ -242,37 +245,6 @@ void BM_DirectInflate(benchmark::State& state)
 
 // ---------------------------------------------------------------------------------------------
 // LZMA
-
-void BM_StreamDataLZMA(benchmark::State& state)
-{
-  const auto type = static_cast<kxhelper::StreamCompression>(state.range(0));
-  const Bytes& frame = Frame();
-  uint64_t out = 0;
-  for (auto _ : state)
-  {
-    kxhelper::StreamDataLZMA stream(0, type);
-    stream.Push(frame.data(), frame.size(), true);
-    out = stream.GetSize();
-    benchmark::DoNotOptimize(stream.Skip(stream.GetSize()));
-  }
-  Report(state, out);
-}
-
-void BM_StreamDataLZMAReset(benchmark::State& state)
-{
-  const auto type = static_cast<kxhelper::StreamCompression>(state.range(0));
-  const Bytes& frame = Frame();
-  kxhelper::StreamDataLZMA stream(0, type);
-  uint64_t out = 0;
-  for (auto _ : state)
-  {
-    stream.ResetCompression();
-    stream.Push(frame.data(), frame.size(), true);
-    out = stream.GetSize();
-    benchmark::DoNotOptimize(stream.Skip(stream.GetSize()));
-  }
-  Report(state, out);
-}
 
 // lzma_code with the same LZMA2 options as the stream's type.
 void BM_DirectLzmaCode(benchmark::State& state)
@@ -405,14 +377,14 @@ void BM_StreamDataLZ4Decompress(benchmark::State& state)
   Report(state, wire.size());
 }
 
-BENCHMARK(BM_StreamDataZLib)->Arg(Type::ZLibLevel6)->Arg(Type::ZLibLevel1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StreamDataZLibReset)->Arg(Type::ZLibLevel6)->Arg(Type::ZLibLevel1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FreshStream, kxhelper::StreamDataZLib)->Name("BM_StreamDataZLib")->Arg(Type::ZLibLevel6)->Arg(Type::ZLibLevel1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ResetStream, kxhelper::StreamDataZLib)->Name("BM_StreamDataZLibReset")->Arg(Type::ZLibLevel6)->Arg(Type::ZLibLevel1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectDeflate)->Arg(6)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamDataZLibInflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamDataZLibInflateReset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectInflate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StreamDataLZMA)->Arg(Type::LzmaGood)->Arg(Type::LzmaFast)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StreamDataLZMAReset)->Arg(Type::LzmaGood)->Arg(Type::LzmaFast)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FreshStream, kxhelper::StreamDataLZMA)->Name("BM_StreamDataLZMA")->Arg(Type::LzmaGood)->Arg(Type::LzmaFast)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ResetStream, kxhelper::StreamDataLZMA)->Name("BM_StreamDataLZMAReset")->Arg(Type::LzmaGood)->Arg(Type::LzmaFast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectLzmaCode)->Arg(Type::LzmaGood)->Arg(Type::LzmaFast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamDataLZ4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamDataLZ4Reset)->Unit(benchmark::kMillisecond);
