@@ -1,7 +1,7 @@
 #include "Core/Encryption/Certificate/RevocationCheckResult.h"
 
 #include "Core/Encryption/Certificate/Certificate.h"
-#include "Core/Encryption/Common/CByteArrayWrapper.h"
+#include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 #include "Core/Encryption/Key/CryptoKeyRSA.h"
 #include "Core/Encryption/Signature/SignatureRSA_SHA2_512.h"
 #include "Core/Encryption/Util/CreateSignableRepresentation.h"

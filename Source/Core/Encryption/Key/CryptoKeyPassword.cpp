@@ -5,7 +5,7 @@
 #include "Core/Encryption/Mac/Pbkdf2.h"
 #include "Core/Helper/Encryption/CryptoErrorCategory.h"
 #include "Core/Helper/Encryption/CryptoException.h"
-#include "Core/Helper/Std/StringConversion.h"
+#include "Core/Helper/Encoding/StringConversion.h"
 
 #include <cryptopp/sha.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Encryption/Common/CByteArrayWrapper.h"
+#include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
 
 #include <cstdint>

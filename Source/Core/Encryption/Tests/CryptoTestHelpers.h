@@ -2,7 +2,7 @@
 
 // Hex and file helpers for the crypto tests.
 
-#include "Core/Encryption/Common/CByteArrayWrapper.h"
+#include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
 

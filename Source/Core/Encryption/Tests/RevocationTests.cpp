@@ -6,7 +6,7 @@
 #include "Core/Encryption/Certificate/CreateRevocationCheckResult.h"
 #include "Core/Encryption/Certificate/IRevocationCheckResult.h"
 #include "Core/Encryption/Certificate/RevocationCheckResult.h"
-#include "Core/Encryption/Common/CByteArrayWrapper.h"
+#include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 #include "TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

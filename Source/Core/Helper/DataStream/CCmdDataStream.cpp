@@ -3,7 +3,7 @@
 #include "Core/Helper/ByteArray/LittleEndian.h"
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
-#include "Core/Helper/Std/CCmdDataStreamException.h"
+#include "Core/Helper/DataStream/CCmdDataStreamException.h"
 
 #include <algorithm>
 #include <string>

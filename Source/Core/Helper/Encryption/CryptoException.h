@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Helper/Std/CEncryptionError.h"
+#include "Core/Helper/Encryption/CEncryptionError.h"
 
 #include <string>
 

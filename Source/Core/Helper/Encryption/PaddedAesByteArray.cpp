@@ -2,7 +2,7 @@
 
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
 #include "Core/Helper/Random/KXAutoSeededRandomPool.h"
-#include "Core/Helper/Std/CEncryptionError.h"
+#include "Core/Helper/Encryption/CEncryptionError.h"
 
 #include <boost/format.hpp>
 

@@ -1,6 +1,6 @@
 #include "Core/Helper/Encryption/StartSecond.h"
 
-#include "Core/Helper/Time/TickCount.h"
+#include "Core/Helper/Clock/TickCount.h"
 
 #include <atomic>
 

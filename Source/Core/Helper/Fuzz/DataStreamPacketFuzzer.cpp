@@ -6,7 +6,7 @@
 #include "Core/Helper/DataStream/CCmdDataStream.h"
 #include "Core/Helper/Parser/BCommandParser.h"
 #include "Core/Helper/Parser/StreamAttachedDataParser.h"
-#include "Core/Helper/Std/CCmdDataStreamException.h"
+#include "Core/Helper/DataStream/CCmdDataStreamException.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -13,7 +13,7 @@
 #include "Core/Helper/Encryption/EncryptedConfigString.h"
 #include "Core/Helper/Encryption/LegacyCryptoKeys.h"
 #include "Core/Helper/Encryption/PaddedAesByteArray.h"
-#include "Core/Helper/Std/CEncryptionError.h"
+#include "Core/Helper/Encryption/CEncryptionError.h"
 
 #include <cryptopp/rsa.h>
 

@@ -4,9 +4,9 @@
 // for every input besides the sanitizers' own.
 #include "Core/Helper/BCommand/BCommand.h"
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/MasterMessage/CButtonPropertiesType.h"
-#include "Core/Helper/MasterMessage/CMessageLayer.h"
-#include "Core/Helper/MasterMessage/MasterMessage.h"
+#include "Core/Helper/ServerMessages/CButtonPropertiesType.h"
+#include "Core/Helper/ServerMessages/CMessageLayer.h"
+#include "Core/Helper/ServerMessages/MasterMessage.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,11 +5,11 @@
 // for every input besides the sanitizers' own.
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
 #include "Core/Helper/Identifiers/SupportSessionIdentifier.h"
-#include "Core/Helper/Master/MasterResponse.h"
-#include "Core/Helper/Master/SuggestionData.h"
+#include "Core/Helper/MasterRequests/MasterResponse.h"
+#include "Core/Helper/MasterRequests/SuggestionData.h"
 #include "Core/Helper/Network/HostHelpers.h"
 #include "Core/Helper/Std/CException.h"
-#include "Core/Helper/Std/StringConversion.h"
+#include "Core/Helper/Encoding/StringConversion.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "Core/Helper/Installation/HelperStringArguments.h"
 
 #include "Core/Helper/Branding/KXBranding.h"
-#include "Core/Helper/Installation/ISettingsDomainDefinitions.h"
+#include "Core/Helper/Settings/ISettingsDomainDefinitions.h"
 #include "Platform/KXCoding/KXKeyedArchive.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "Core/Helper/MachineIdentity/MIDHistory.h"
 
 #include "Core/Helper/Logging/LogFormat.h"
-#include "Core/Helper/Std/MIDHistoryNotFoundException.h"
+#include "Core/Helper/MachineIdentity/MIDHistoryNotFoundException.h"
 
 namespace kxhelper
 {

@@ -4,7 +4,7 @@
 #include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/Process/LocalIPVector.h"
 #include "Core/Helper/Std/Portability.h"
-#include "Core/Helper/Std/StringConversion.h"
+#include "Core/Helper/Encoding/StringConversion.h"
 
 #include <unistd.h>
 

@@ -6,7 +6,7 @@
 // wide at the interface and UTF-8 towards boost.asio and the C library; a text that is not valid
 // Unicode or holds a NUL character is never taken for an address.
 //
-// The blocking DNS lookup of this family, LookUpDNS, lives in Core/Helper/MasterServer/LookUpDNS.h.
+// The blocking DNS lookup of this family, LookUpDNS, lives in Core/Helper/MasterServerSelection/LookUpDNS.h.
 
 #include <boost/asio/ip/address.hpp>
 

@@ -5,7 +5,7 @@
 #include "Core/Helper/DataStream/CCmdDataStream.h"
 #include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/Parser/IBCommandParser.h"
-#include "Core/Helper/Std/CCmdDataStreamException.h"
+#include "Core/Helper/DataStream/CCmdDataStreamException.h"
 
 namespace StreamAttachedDataParser
 {

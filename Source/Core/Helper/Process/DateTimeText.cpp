@@ -1,6 +1,6 @@
 #include "Core/Helper/Process/DateTimeText.h"
 
-#include "Core/Helper/Std/StringConversion.h"
+#include "Core/Helper/Encoding/StringConversion.h"
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 

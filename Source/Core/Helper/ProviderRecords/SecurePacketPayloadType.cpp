@@ -1,6 +1,6 @@
 #include "Core/Helper/ProviderRecords/SecurePacketPayloadType.h"
 
-#include "Core/Helper/Std/StringConversion.h"
+#include "Core/Helper/Encoding/StringConversion.h"
 
 #include <ostream>
 #include <sstream>

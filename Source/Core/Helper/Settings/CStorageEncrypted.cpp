@@ -4,7 +4,7 @@
 #include "Core/Helper/Encryption/CEncryption.h"
 #include "Core/Helper/Encryption/PaddedAesByteArray.h"
 #include "Core/Helper/Logging/LogFormat.h"
-#include "Core/Helper/Std/CEncryptionError.h"
+#include "Core/Helper/Encryption/CEncryptionError.h"
 #include "Core/Helper/Std/CException.h"
 
 #include <cryptopp/sha.h>

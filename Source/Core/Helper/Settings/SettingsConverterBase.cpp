@@ -1,6 +1,6 @@
 #include "Core/Helper/Settings/SettingsConverterBase.h"
 
-#include "Core/Helper/Std/StringConversion.h"
+#include "Core/Helper/Encoding/StringConversion.h"
 
 namespace kxhelper
 {

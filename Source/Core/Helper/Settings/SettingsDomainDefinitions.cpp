@@ -2,8 +2,8 @@
 
 #include "Core/Helper/Branding/Branding.h"
 #include "Core/Helper/Branding/KXBranding.h"
-#include "Core/Helper/Installation/ISettingsDomainDefinitions.h"
-#include "Core/Helper/Std/StringConversion.h"
+#include "Core/Helper/Settings/ISettingsDomainDefinitions.h"
+#include "Core/Helper/Encoding/StringConversion.h"
 
 #include <memory>
 #include <mutex>

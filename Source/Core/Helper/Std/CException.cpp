@@ -1,6 +1,6 @@
 #include "Core/Helper/Std/CException.h"
 
-#include "Core/Helper/Std/StringConversion.h"
+#include "Core/Helper/Encoding/StringConversion.h"
 
 namespace kxstd
 {

@@ -1,4 +1,4 @@
-#include "Core/Helper/Master/SuggestionData.h"
+#include "Core/Helper/MasterRequests/SuggestionData.h"
 
 #include "Core/Helper/BCommand/BCommand.h"
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"

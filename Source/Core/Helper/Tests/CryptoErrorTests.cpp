@@ -4,7 +4,7 @@
 #include "Core/Helper/Encryption/CryptoErrorCategory.h"
 #include "Core/Helper/Encryption/CryptoException.h"
 #include "Core/Helper/Encryption/SecureNetworkException.h"
-#include "Core/Helper/Std/CEncryptionError.h"
+#include "Core/Helper/Encryption/CEncryptionError.h"
 #include "Core/Helper/Std/CException.h"
 
 #include <gmock/gmock.h>

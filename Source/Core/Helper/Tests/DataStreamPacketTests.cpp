@@ -1,7 +1,7 @@
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/DataStream/CCmdDataStream.h"
 #include "Core/Helper/DataStream/CCmdDataStreamHeaderWriter.h"
-#include "Core/Helper/Std/CCmdDataStreamException.h"
+#include "Core/Helper/DataStream/CCmdDataStreamException.h"
 
 #include <gmock/gmock.h>
 

@@ -8,7 +8,7 @@
 #include "Core/Helper/Encryption/RuntimeHelpers.h"
 #include "Core/Helper/Encryption/StartSecond.h"
 #include "Core/Helper/Tests/LegacyCryptoTestSupport.h"
-#include "Core/Helper/Time/TickCount.h"
+#include "Core/Helper/Clock/TickCount.h"
 #include "Platform/IPP/IppCore.h"
 #include "TestSupport/LogCapture.h"
 

@@ -5,7 +5,7 @@
 #include "Core/Helper/Settings/CStorageEncrypted.h"
 #include "Core/Helper/Settings/PropertyFlags.h"
 #include "Core/Helper/Settings/StoragePlistBase.h"
-#include "Core/Helper/Std/CEncryptionError.h"
+#include "Core/Helper/Encryption/CEncryptionError.h"
 #include "Core/Helper/Tests/FakeStorageInterface.h"
 #include "Core/Helper/Tests/LegacyCryptoTestSupport.h"
 #include "TestSupport/LogCapture.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Helper/MasterMessage/IAutoUpdateNotifier.h"
+#include "Core/Helper/ServerMessages/IAutoUpdateNotifier.h"
 
 #include <vector>
 

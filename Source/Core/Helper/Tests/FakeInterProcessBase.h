@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Helper/BCommand/BCommand.h"
-#include "Core/Helper/MasterMessage/IInterProcessBase.h"
+#include "Core/Helper/ServerMessages/IInterProcessBase.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Helper/MasterMessage/IKeepAliveConnectionObserver.h"
+#include "Core/Helper/ServerMessages/IKeepAliveConnectionObserver.h"
 
 // Connected or not as the test says; calls at registration like the real observer.
 class FakeKeepAliveConnectionObserver : public kxshared::IKeepAliveConnectionObserver

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Core/Helper/MasterMessage/IMessageBox.h"
-#include "Core/Helper/MasterMessage/IMessageBoxFactory.h"
-#include "Core/Helper/MasterMessage/IMessageBoxHandler.h"
+#include "Core/Helper/ServerMessages/IMessageBox.h"
+#include "Core/Helper/ServerMessages/IMessageBoxFactory.h"
+#include "Core/Helper/ServerMessages/IMessageBoxHandler.h"
 
 #include <map>
 #include <memory>

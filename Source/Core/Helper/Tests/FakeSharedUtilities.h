@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Helper/MasterMessage/ISharedUtilities.h"
+#include "Core/Helper/ServerMessages/ISharedUtilities.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Helper/MasterMessage/ITrayNotificationHandler.h"
+#include "Core/Helper/ServerMessages/ITrayNotificationHandler.h"
 
 class FakeTrayNotificationHandler : public kxshared::ITrayNotificationHandler
 {

@@ -1,6 +1,6 @@
 #include "Core/Helper/Branding/Brand.h"
 #include "Core/Helper/Installation/HelperStringArguments.h"
-#include "Core/Helper/Installation/ISettingsDomainDefinitions.h"
+#include "Core/Helper/Settings/ISettingsDomainDefinitions.h"
 #include "Platform/KXCoding/KXKeyedArchive.h"
 
 #include <gmock/gmock.h>

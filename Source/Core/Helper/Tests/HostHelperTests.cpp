@@ -1,6 +1,6 @@
 #include "Core/Helper/Network/HostHelpers.h"
 
-#include "Core/Helper/MasterServer/LookUpDNS.h"
+#include "Core/Helper/MasterServerSelection/LookUpDNS.h"
 #include "Core/Helper/Process/LocalIPVector.h"
 #include "TestSupport/LogCapture.h"
 

@@ -3,9 +3,9 @@
 #include "Core/Helper/MachineIdentity/IMIDHandling.h"
 #include "Core/Helper/MachineIdentity/MACAddressSelection.h"
 #include "Core/Helper/MachineIdentity/MID.h"
-#include "Core/Helper/Process/StartupInfo.h"
+#include "Core/Helper/StartupInformation/StartupInfo.h"
 #include "Core/Helper/Settings/Settings.h"
-#include "Core/Helper/Std/MIDHistoryNotFoundException.h"
+#include "Core/Helper/MachineIdentity/MIDHistoryNotFoundException.h"
 #include "TestSupport/LogCapture.h"
 
 #include <boost/make_shared.hpp>

@@ -7,7 +7,7 @@
 #include "Core/Helper/MachineIdentity/ProductName.h"
 #include "Core/Helper/Settings/Settings.h"
 #include "Core/Helper/Std/CException.h"
-#include "Core/Helper/Std/MIDHistoryNotFoundException.h"
+#include "Core/Helper/MachineIdentity/MIDHistoryNotFoundException.h"
 #include "TestSupport/LogCapture.h"
 
 #include <boost/make_shared.hpp>

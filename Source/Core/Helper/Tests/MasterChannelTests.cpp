@@ -1,4 +1,4 @@
-#include "Core/Helper/Master/BuddyCommandPacking.h"
+#include "Core/Helper/MasterRequests/BuddyCommandPacking.h"
 
 #include "Core/Helper/BCommand/BCommand.h"
 #include "Core/Helper/Checksum/Checksum.h"

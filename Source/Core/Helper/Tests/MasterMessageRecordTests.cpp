@@ -1,5 +1,5 @@
-#include "Core/Helper/MasterMessage/CMessageLayer.h"
-#include "Core/Helper/MasterMessage/MasterMessage.h"
+#include "Core/Helper/ServerMessages/CMessageLayer.h"
+#include "Core/Helper/ServerMessages/MasterMessage.h"
 #include "Core/Helper/Tests/MasterMessageTestSupport.h"
 #include "TestSupport/LogCapture.h"
 

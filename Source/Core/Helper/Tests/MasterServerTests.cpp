@@ -1,5 +1,5 @@
-#include "Core/Helper/MasterServer/MasterServerList.h"
-#include "Core/Helper/MasterServer/MasterServerSelection.h"
+#include "Core/Helper/MasterServerSelection/MasterServerList.h"
+#include "Core/Helper/MasterServerSelection/MasterServerSelection.h"
 #include "TestSupport/LogCapture.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,5 @@
-#include "Core/Helper/Master/MasterCommand.h"
-#include "Core/Helper/Master/MasterResponse.h"
+#include "Core/Helper/MasterRequests/MasterCommand.h"
+#include "Core/Helper/MasterRequests/MasterResponse.h"
 
 #include <gmock/gmock.h>
 

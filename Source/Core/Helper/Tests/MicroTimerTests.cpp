@@ -1,7 +1,7 @@
-#include "Core/Helper/Time/TickCount.h"
-#include "Core/Helper/Time/TimeOfDay.h"
-#include "Core/Helper/Timer/MicroTimer.h"
-#include "Core/Helper/Timer/SampleMedian.h"
+#include "Core/Helper/Clock/TickCount.h"
+#include "Core/Helper/Clock/TimeOfDay.h"
+#include "Core/Helper/Stopwatch/MicroTimer.h"
+#include "Core/Helper/Stopwatch/SampleMedian.h"
 
 #include <gtest/gtest.h>
 

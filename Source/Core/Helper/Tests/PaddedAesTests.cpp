@@ -4,7 +4,7 @@
 #include "Core/Helper/Encryption/ConvertStringToByteArrayTuple.h"
 #include "Core/Helper/Encryption/PaddedAesByteArray.h"
 #include "Core/Helper/Encryption/PasswordKeyDerivation.h"
-#include "Core/Helper/Std/CEncryptionError.h"
+#include "Core/Helper/Encryption/CEncryptionError.h"
 #include "Core/Helper/Std/CException.h"
 #include "Core/Helper/Tests/LegacyCryptoTestSupport.h"
 

@@ -1,5 +1,5 @@
 #include "Core/Helper/Process/ProcessorFacts.h"
-#include "Core/Helper/Std/StringConversion.h"
+#include "Core/Helper/Encoding/StringConversion.h"
 
 #include <gmock/gmock.h>
 

@@ -9,7 +9,7 @@
 #include "Core/Helper/Settings/SettingsDomainDefinitions.h"
 #include "Core/Helper/Settings/SettingsDomainPersistent.h"
 #include "Core/Helper/Settings/StoragePlistOSX.h"
-#include "Core/Helper/Installation/ISettingsDomainDefinitions.h"
+#include "Core/Helper/Settings/ISettingsDomainDefinitions.h"
 #include "TestSupport/LogCapture.h"
 
 #include "Platform/Preferences/KXPreferences.h"

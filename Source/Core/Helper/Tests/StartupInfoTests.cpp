@@ -1,4 +1,4 @@
-#include "Core/Helper/Process/StartupInfoOSX.h"
+#include "Core/Helper/StartupInformation/StartupInfoOSX.h"
 #include "Core/Helper/Settings/Settings.h"
 
 #include <boost/make_shared.hpp>

@@ -8,7 +8,7 @@
 #include "Core/Helper/Common/Statistics/StatisticsEventWriter.h"
 #include "Core/Helper/Common/Statistics/StatisticsKeyTable.h"
 #include "Core/Helper/Std/CException.h"
-#include "Core/Helper/Std/StatisticsEventBurnedException.h"
+#include "Core/Helper/Common/Statistics/StatisticsEventBurnedException.h"
 #include "Core/Helper/Tests/ByteArrayTestHelpers.h"
 #include "Core/Helper/Tests/FakeStatisticsConfiguration.h"
 #include "Core/Helper/Tests/FakeStatisticsWriter.h"

@@ -1,12 +1,12 @@
-#include "Core/Helper/Std/CCmdDataStreamException.h"
-#include "Core/Helper/Std/CEncryptionError.h"
+#include "Core/Helper/DataStream/CCmdDataStreamException.h"
+#include "Core/Helper/Encryption/CEncryptionError.h"
 #include "Core/Helper/Std/CException.h"
-#include "Core/Helper/Std/MIDHistoryNotFoundException.h"
+#include "Core/Helper/MachineIdentity/MIDHistoryNotFoundException.h"
 #include "Core/Helper/Std/Portability.h"
-#include "Core/Helper/Std/SessionSecurityCommandsError.h"
-#include "Core/Helper/Std/StatisticsEventBurnedException.h"
-#include "Core/Helper/Std/StringConversion.h"
-#include "Core/Helper/Std/StringConversionErrorCategory.h"
+#include "Core/Helper/SessionSecurity/SessionSecurityCommandsError.h"
+#include "Core/Helper/Common/Statistics/StatisticsEventBurnedException.h"
+#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/Encoding/StringConversionErrorCategory.h"
 
 #include <boost/locale/encoding_errors.hpp>
 #include <boost/system/error_code.hpp>

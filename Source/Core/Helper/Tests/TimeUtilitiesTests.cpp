@@ -1,4 +1,4 @@
-#include "Core/Helper/Time/TimeUtils.h"
+#include "Core/Helper/Clock/TimeUtils.h"
 #include "TestSupport/LogCapture.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>

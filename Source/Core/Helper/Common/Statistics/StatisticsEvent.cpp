@@ -2,7 +2,7 @@
 
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
 #include "Core/Helper/Common/Statistics/StatisticsEventRegistry.h"
-#include "Core/Helper/Std/StatisticsEventBurnedException.h"
+#include "Core/Helper/Common/Statistics/StatisticsEventBurnedException.h"
 
 namespace kxhelper
 {

@@ -1,7 +1,7 @@
 #include "Core/Helper/Common/Statistics/StatisticsEventRegistry.h"
 
 #include "Core/Helper/Common/Statistics/StatisticsEvent.h"
-#include "Core/Helper/Std/StatisticsEventBurnedException.h"
+#include "Core/Helper/Common/Statistics/StatisticsEventBurnedException.h"
 
 namespace kxhelper
 {

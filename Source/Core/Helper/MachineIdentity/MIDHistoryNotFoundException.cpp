@@ -1,0 +1,8 @@
+#include "Core/Helper/MachineIdentity/MIDHistoryNotFoundException.h"
+
+namespace kxhelper
+{
+
+MIDHistoryNotFoundException::MIDHistoryNotFoundException() noexcept : CException("MIDHistoryNotFoundException") {}
+
+} // namespace kxhelper

@@ -1,8 +1,0 @@
-#include "Core/Helper/MasterMessage/IInterProcessBase.h"
-
-namespace kxinterprocessbase
-{
-
-IInterProcessBase::~IInterProcessBase() = default;
-
-} // namespace kxinterprocessbase

@@ -1,8 +1,0 @@
-#include "Core/Helper/MasterMessage/IKeepAliveConnectionObserver.h"
-
-namespace kxshared
-{
-
-IKeepAliveConnectionObserver::~IKeepAliveConnectionObserver() = default;
-
-} // namespace kxshared

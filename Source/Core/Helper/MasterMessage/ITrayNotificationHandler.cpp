@@ -1,8 +1,0 @@
-#include "Core/Helper/MasterMessage/ITrayNotificationHandler.h"
-
-namespace kxshared
-{
-
-ITrayNotificationHandler::~ITrayNotificationHandler() = default;
-
-} // namespace kxshared

@@ -1,0 +1,8 @@
+#include "Core/Helper/ServerMessages/IKeepAliveConnectionObserver.h"
+
+namespace kxshared
+{
+
+IKeepAliveConnectionObserver::~IKeepAliveConnectionObserver() = default;
+
+} // namespace kxshared

@@ -1,0 +1,8 @@
+#include "Core/Helper/ServerMessages/IMessageBox.h"
+
+namespace kxshared
+{
+
+IMessageBox::~IMessageBox() = default;
+
+} // namespace kxshared

@@ -1,0 +1,8 @@
+#include "Core/Helper/ServerMessages/IMessageBoxFactory.h"
+
+namespace kxgui
+{
+
+IMessageBoxFactory::~IMessageBoxFactory() = default;
+
+} // namespace kxgui

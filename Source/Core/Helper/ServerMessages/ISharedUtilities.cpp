@@ -1,0 +1,8 @@
+#include "Core/Helper/ServerMessages/ISharedUtilities.h"
+
+namespace kxshared
+{
+
+ISharedUtilities::~ISharedUtilities() = default;
+
+} // namespace kxshared

@@ -1,0 +1,8 @@
+#include "Core/Helper/ServerMessages/ITrayNotificationHandler.h"
+
+namespace kxshared
+{
+
+ITrayNotificationHandler::~ITrayNotificationHandler() = default;
+
+} // namespace kxshared

@@ -1,8 +1,0 @@
-#include "Core/Helper/Std/CEncryptionError.h"
-
-namespace kxhelper
-{
-
-CEncryptionError::CEncryptionError(const std::string& message) noexcept : CException(ErrorCode, message) {}
-
-} // namespace kxhelper

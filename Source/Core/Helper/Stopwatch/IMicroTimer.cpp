@@ -1,0 +1,8 @@
+#include "Core/Helper/Stopwatch/IMicroTimer.h"
+
+namespace kxhelper
+{
+
+IMicroTimer::~IMicroTimer() = default;
+
+} // namespace kxhelper

@@ -1,8 +1,0 @@
-#include "Core/Helper/Timer/IMicroTimer.h"
-
-namespace kxhelper
-{
-
-IMicroTimer::~IMicroTimer() = default;
-
-} // namespace kxhelper
