@@ -3,7 +3,7 @@
 #include "Core/Helper/Branding/KXBranding.h"
 #include "Core/Helper/Logging/Log.h"
 #include "Core/Helper/Logging/Loggers.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Platform/KXLogging/KXLogSink.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 
 #include "Core/Encryption/Hash/CryptoHashSHA2_512.h"
 #include "Core/Encryption/Key/KeyType.h"
-#include "Core/Encryption/Mac/Pbkdf2.h"
+#include "Core/Encryption/Hash/Pbkdf2.h"
 #include "Core/Helper/Encryption/CryptoErrorCategory.h"
 #include "Core/Helper/Encryption/CryptoException.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <cryptopp/sha.h>
 

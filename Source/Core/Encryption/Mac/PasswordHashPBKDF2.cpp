@@ -1,6 +1,6 @@
 #include "Core/Encryption/Mac/PasswordHashPBKDF2.h"
 
-#include "Core/Encryption/Mac/Pbkdf2.h"
+#include "Core/Encryption/Hash/Pbkdf2.h"
 #include "Core/Encryption/Random/RandomGenerator.h"
 #include "Core/Helper/BCommand/BCommand.h"
 #include "Core/Helper/Encryption/CryptoErrorCategory.h"

@@ -5,7 +5,7 @@
 #include "Core/Helper/Encryption/CryptoErrorCategory.h"
 #include "Core/Helper/Encryption/CryptoException.h"
 #include "Core/Helper/Random/KXAutoSeededRandomPool.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <cryptopp/integer.h>
 #include <cryptopp/modarith.h>

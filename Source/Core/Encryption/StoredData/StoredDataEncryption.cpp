@@ -4,7 +4,7 @@
 #include "Core/Helper/Encryption/ConvertStringToByteArrayTuple.h"
 #include "Core/Helper/Encryption/CryptoErrorCategory.h"
 #include "Core/Helper/Encryption/CryptoException.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <boost/make_shared.hpp>
 

@@ -259,7 +259,9 @@ TEST(CertificateValidationTest, SigningFailuresThrowCertificateExceptions)
       EXPECT_EQ(c.code, e.GetCode());
       EXPECT_EQ(0u, std::string(e.what()).find(c.text)) << e.what();
       if (c.code == 1)
+      {
         EXPECT_EQ(c.text, e.what());
+      }
     }
   }
   // An authority without a valid certificate: the getter's exception passes through.

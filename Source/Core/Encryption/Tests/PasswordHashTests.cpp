@@ -1,5 +1,5 @@
 #include "Core/Encryption/Mac/PasswordHashPBKDF2.h"
-#include "Core/Encryption/Mac/Pbkdf2.h"
+#include "Core/Encryption/Hash/Pbkdf2.h"
 #include "Core/Encryption/Random/RandomSource.h"
 #include "Core/Encryption/Tests/CryptoTestHelpers.h"
 #include "Core/Encryption/Tests/FakeRandomSource.h"

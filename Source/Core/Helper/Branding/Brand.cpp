@@ -1,6 +1,6 @@
 #include "Core/Helper/Branding/Brand.h"
 
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <mutex>
 

@@ -2,7 +2,7 @@
 
 #include "Core/Helper/Branding/Brand.h"
 #include "Core/Helper/Branding/Branding.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 std::string KXBranding::domainIdentifier() { return kxstd::WStringToUtf8(kxhelper::Branding::domainIdentifier()); }
 std::string KXBranding::guiHostName() { return kxstd::WStringToUtf8(kxhelper::Branding::guiHostName()); }

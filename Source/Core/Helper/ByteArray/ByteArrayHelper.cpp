@@ -1,6 +1,5 @@
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
 
-#include "Core/Helper/BCommand/BCommand.h"
 #include "Core/Helper/Std/CException.h"
 
 #include <boost/format.hpp>
@@ -97,13 +96,6 @@ kxhelper::ByteArrayTuple FromWString(const std::wstring& text, bool withTerminat
 kxhelper::ByteArrayTuple FromUTF8String(const std::string& text)
 {
   return kxhelper::MakeByteArrayTuple(text.data(), text.size());
-}
-
-kxhelper::ByteArrayTuple FromBCommand(const boost::shared_ptr<kxhelper::BCommand>& command)
-{
-  if (!command)
-    return kxhelper::ByteArrayTuple(0, boost::shared_array<unsigned char>());
-  return command->Serialize();
 }
 
 std::wstring ToWString(const unsigned char* bytes, uint64_t length, bool withTerminator)

@@ -16,14 +16,8 @@
 
 namespace boost
 {
-template <class T> class shared_ptr;
 namespace uuids { struct uuid; }
 } // namespace boost
-
-namespace kxhelper
-{
-class BCommand;
-}
 
 namespace ByteArrayHelper
 {
@@ -37,8 +31,6 @@ kxhelper::ByteArrayTuple FromUUID(const boost::uuids::uuid& value);
 // skipped. With the terminator a zero unit follows, so an empty text gives two zero bytes.
 kxhelper::ByteArrayTuple FromWString(const std::wstring& text, bool withTerminator);
 kxhelper::ByteArrayTuple FromUTF8String(const std::string& text);
-// The command's serialized form; an empty pointer gives the empty tuple.
-kxhelper::ByteArrayTuple FromBCommand(const boost::shared_ptr<kxhelper::BCommand>& command);
 
 // length / 2 UTF-16LE units (an odd last byte is ignored); with the terminator the last unit is
 // dropped unseen. Unpaired surrogates are dropped. The bytes need not be aligned.

@@ -4,7 +4,7 @@
 // 65). Written only.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/ChatCommands/ChatEndpoint.h"
+#include "Core/Helper/Identifiers/ChatEndpoint.h"
 
 #include <boost/uuid/uuid.hpp>
 

@@ -3,8 +3,8 @@
 // A member of a room read a message (class 25, type 25). Read only.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/ChatCommands/ChatEndpoint.h"
-#include "Core/Helper/ChatCommands/ChatRoomId.h"
+#include "Core/Helper/Identifiers/ChatEndpoint.h"
+#include "Core/Helper/Identifiers/ChatRoomId.h"
 
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <boost/uuid/uuid.hpp>

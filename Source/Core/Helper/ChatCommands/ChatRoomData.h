@@ -4,7 +4,7 @@
 // the leaving-member information stay encrypted with the room key; the room model decrypts them.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/ChatCommands/ChatRoomId.h"
+#include "Core/Helper/Identifiers/ChatRoomId.h"
 #include "Core/Helper/ChatCommands/ChatRoomMemberData.h"
 #include "Core/Helper/ChatCommands/ChatRoomState.h"
 #include "Core/Helper/ChatCommands/ChatRoomType.h"

@@ -4,7 +4,7 @@
 // the client never writes it.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/ChatCommands/ChatEndpoint.h"
+#include "Core/Helper/Identifiers/ChatEndpoint.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 // the parameters; the synchronisation code filters with IsValid.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/ChatCommands/ChatRoomId.h"
+#include "Core/Helper/Identifiers/ChatRoomId.h"
 #include "Core/Helper/ChatCommands/ChatRoomState.h"
 
 #include <cstdint>

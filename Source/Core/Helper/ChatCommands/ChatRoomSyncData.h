@@ -3,7 +3,7 @@
 // Which version and revision of a room the client holds (class 25, type 70). Written only.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/ChatCommands/ChatRoomId.h"
+#include "Core/Helper/Identifiers/ChatRoomId.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // data, its ChatHistoryMessageData encrypted with the history key (opaque here).
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/ChatCommands/ChatEndpoint.h"
+#include "Core/Helper/Identifiers/ChatEndpoint.h"
 #include "Core/Helper/ChatCommands/ChatMessageDeliveryFailedReason.h"
 #include "Core/Helper/ChatCommands/ChatMessageType.h"
 

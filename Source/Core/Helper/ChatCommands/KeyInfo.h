@@ -9,7 +9,7 @@
 // the creator: check the package with KeyInfoVerifier and the key the reader trusts.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/ChatCommands/ChatEndpoint.h"
+#include "Core/Helper/Identifiers/ChatEndpoint.h"
 
 #include <boost/optional/optional.hpp>
 

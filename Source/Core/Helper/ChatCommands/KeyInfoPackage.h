@@ -7,7 +7,7 @@
 // KeyInfo of a received package.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/ChatCommands/ChatEndpoint.h"
+#include "Core/Helper/Identifiers/ChatEndpoint.h"
 
 #include <cstdint>
 

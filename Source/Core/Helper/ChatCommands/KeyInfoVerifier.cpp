@@ -3,7 +3,7 @@
 #include "Core/Helper/ChatCommands/KeyInfoPackage.h"
 #include "Core/Helper/Encryption/CryptoException.h"
 #include "Core/Helper/Encryption/MD5Hasher.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <string>
 #include <utility>

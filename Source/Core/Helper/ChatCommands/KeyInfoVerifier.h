@@ -9,7 +9,7 @@
 // passes in as well.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/ChatCommands/ChatEndpoint.h"
+#include "Core/Helper/Identifiers/ChatEndpoint.h"
 #include "Core/Helper/ChatCommands/KeyInfo.h"
 
 #include <boost/optional/optional.hpp>

@@ -4,8 +4,8 @@
 // encrypted with the room key; it comes back, still encrypted, in room and modification records.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/ChatCommands/ChatEndpoint.h"
-#include "Core/Helper/ChatCommands/ChatRoomId.h"
+#include "Core/Helper/Identifiers/ChatEndpoint.h"
+#include "Core/Helper/Identifiers/ChatRoomId.h"
 
 #include <cstdint>
 

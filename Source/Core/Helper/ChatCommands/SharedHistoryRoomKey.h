@@ -3,7 +3,7 @@
 // One room key of the shared history (class 25, type 89). Read only.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/ChatCommands/ChatRoomId.h"
+#include "Core/Helper/Identifiers/ChatRoomId.h"
 
 #include <cstdint>
 

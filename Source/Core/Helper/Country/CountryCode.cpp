@@ -1,6 +1,6 @@
 #include "Core/Helper/Country/CountryCode.h"
 
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Platform/KXLocale/KXLocale.h"
 
 #include <locale>

@@ -8,7 +8,7 @@
 #include "Core/Helper/Encryption/LegacyCryptoKeys.h"
 #include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/Random/KXAutoSeededRandomPool.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <cryptopp/aes.h>
 #include <cryptopp/md5.h>

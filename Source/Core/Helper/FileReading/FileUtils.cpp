@@ -1,7 +1,7 @@
 #include "Core/Helper/FileReading/FileUtils.h"
 
 #include "Core/Helper/Logging/LogFormat.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <filesystem>
 

@@ -6,7 +6,7 @@
 #include "Core/Helper/MachineIdentity/MACaddress.h"
 #include "Core/Helper/Settings/Settings.h"
 #include "Core/Helper/Std/CException.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <boost/make_shared.hpp>
 

@@ -9,7 +9,7 @@
 #include "Core/Helper/MasterRequests/SuggestionData.h"
 #include "Core/Helper/Network/HostHelpers.h"
 #include "Core/Helper/Std/CException.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // UTF-8 and UTF-32 texts from peers and files go through these conversions. Checks that the
 // lenient, strict and error-code forms agree and that lenient output is always valid.
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <boost/system/error_code.hpp>
 

@@ -1,6 +1,6 @@
 // Links reach the program from the system when a user opens one: any text may arrive. Checks the
 // decoder's invariants: no parameters without a query, and escaping that round-trips.
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Core/Helper/Url/URLSchema.h"
 #include "Core/Helper/Url/UrlUtilities.h"
 

@@ -5,7 +5,7 @@
 #include "Core/Helper/Installation/LaunchDaemon.h"
 #include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/Process/ProcessInfo.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Platform/KXInstallation/KXSafeFile.h"
 #include "Platform/KXInstallation/KXTask.h"
 

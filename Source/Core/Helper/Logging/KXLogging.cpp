@@ -1,7 +1,7 @@
 #include "Core/Helper/Logging/KXLogging.h"
 
 #include "Core/Helper/Logging/Log.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <boost/format.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "Core/Helper/Edition/Edition.h"
 #include "Core/Helper/Logging/Loggers.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Platform/ZIVizorovodu/KXUserUtils.h"
 
 #include <pwd.h>

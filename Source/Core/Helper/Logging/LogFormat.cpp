@@ -1,6 +1,6 @@
 #include "Core/Helper/Logging/LogFormat.h"
 
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <boost/system/error_code.hpp>
 

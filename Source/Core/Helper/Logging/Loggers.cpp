@@ -4,7 +4,7 @@
 #include "Core/Helper/Logging/KXLogging.h"
 #include "Core/Helper/Logging/Log.h"
 #include "Core/Helper/Std/CException.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Platform/KXLogging/KXLogFileGenerator.h"
 #include "Platform/KXLogging/KXLogMessage.h"
 #include "Platform/KXLogging/KXLogger.h"

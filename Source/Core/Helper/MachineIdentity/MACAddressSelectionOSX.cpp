@@ -2,7 +2,7 @@
 
 #include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/Std/CException.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Platform/KXNetworkInterfaces/KXHardwareAddresses.h"
 #include "Platform/KXSystemMonitoring/KXMachineId.h"
 

@@ -6,7 +6,7 @@
 #include "Core/Helper/MachineIdentity/IMIDSystemInformation.h"
 #include "Core/Helper/MachineIdentity/MACAddressSelection.h"
 #include "Core/Helper/MachineIdentity/ProductName.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <cwctype>
 

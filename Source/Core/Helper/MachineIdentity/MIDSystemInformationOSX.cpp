@@ -1,7 +1,7 @@
 #include "Core/Helper/MachineIdentity/MIDSystemInformationOSX.h"
 
 #include "Core/Helper/Logging/LogFormat.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Platform/KXSystemMonitoring/KXHardwareInfo.h"
 
 #include <boost/make_shared.hpp>

@@ -1,7 +1,7 @@
 #include "Core/Helper/MachineIdentity/RebootHashOSX.h"
 
 #include "Core/Helper/Logging/Log.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Platform/KXSystemMonitoring/KXHardwareInfo.h"
 
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1

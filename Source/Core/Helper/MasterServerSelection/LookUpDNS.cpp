@@ -1,7 +1,7 @@
 #include "Core/Helper/MasterServerSelection/LookUpDNS.h"
 
 #include "Core/Helper/Logging/Log.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

@@ -2,9 +2,9 @@
 
 #include "Core/Helper/Checksum/Checksum.h"
 #include "Core/Helper/Logging/LogFormat.h"
-#include "Core/Helper/Process/LocalIPVector.h"
+#include "Core/Helper/Network/LocalIPVector.h"
 #include "Core/Helper/Std/Portability.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 #include "Core/Helper/Process/ProcessInfo.h"
 
 #include "Core/Helper/Logging/Log.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Core/Helper/Process/GUIEnvironment.h"
 #include "Platform/KXSecurity/KXSecuritySession.h"
 #include "Platform/ZIVizorovodu/KXProcessInfo.h"

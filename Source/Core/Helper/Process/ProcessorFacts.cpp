@@ -1,6 +1,6 @@
 #include "Core/Helper/Process/ProcessorFacts.h"
 
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Platform/KXSystemMonitoring/KXSystemMonitoring.h"
 
 #include <cstdlib>

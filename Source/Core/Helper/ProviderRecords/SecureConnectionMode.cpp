@@ -1,6 +1,6 @@
 #include "Core/Helper/ProviderRecords/SecureConnectionMode.h"
 
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <ostream>
 #include <sstream>

@@ -1,6 +1,6 @@
 #include "Core/Helper/Proxy/FormatHostAndPort.h"
 
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <arpa/inet.h>
 

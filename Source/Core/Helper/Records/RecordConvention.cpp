@@ -1,7 +1,7 @@
 #include "Core/Helper/Records/RecordConvention.h"
 
-#include "Core/Helper/ChatCommands/ChatEndpoint.h"
-#include "Core/Helper/ChatCommands/ChatRoomId.h"
+#include "Core/Helper/Identifiers/ChatEndpoint.h"
+#include "Core/Helper/Identifiers/ChatRoomId.h"
 #include "Core/Helper/Logging/LogFormat.h"
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>

@@ -8,7 +8,7 @@
 #include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/RoutedCommand/tRouterCmd.h"
 #include "Core/Helper/Std/CException.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Core/Helper/TextHelpers/HexString.h"
 
 #include <algorithm>

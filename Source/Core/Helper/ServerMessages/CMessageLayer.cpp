@@ -4,7 +4,7 @@
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
 #include "Core/Helper/Country/CountryCode.h"
 #include "Core/Helper/Edition/Edition.h"
-#include "Core/Helper/Encryption/StartSecond.h"
+#include "Core/Helper/StartupInformation/StartSecond.h"
 #include "Core/Helper/Logging/Log.h"
 #include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/ServerMessages/IAutoUpdateNotifier.h"

@@ -1,7 +1,7 @@
 #include "Core/Helper/Settings/SettingVariant.h"
 
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <cmath>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "Core/Helper/Settings/SettingsConverter.h"
 #include "Core/Helper/Settings/SettingsIPCContainer.h"
 #include "Core/Helper/Settings/SettingsKeyTables.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
 #include "Core/Helper/Settings/SettingsConverterBase.h"
 
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 namespace kxhelper
 {

@@ -1,7 +1,7 @@
 #include "Core/Helper/Settings/SettingsDomainBase.h"
 
 #include "Core/Helper/Settings/SettingsDomainType.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <boost/uuid/uuid_io.hpp>
 

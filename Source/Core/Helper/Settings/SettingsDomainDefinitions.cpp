@@ -3,7 +3,7 @@
 #include "Core/Helper/Branding/Branding.h"
 #include "Core/Helper/Branding/KXBranding.h"
 #include "Core/Helper/Settings/ISettingsDomainDefinitions.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <memory>
 #include <mutex>

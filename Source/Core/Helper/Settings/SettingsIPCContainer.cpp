@@ -4,7 +4,7 @@
 #include "Core/Helper/BCommand/BCommand.h"
 #include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/Std/CException.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <boost/uuid/nil_generator.hpp>
 

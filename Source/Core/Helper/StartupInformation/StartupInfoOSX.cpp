@@ -1,7 +1,7 @@
 #include "Core/Helper/StartupInformation/StartupInfoOSX.h"
 
 #include "Core/Helper/Process/ProcessInfo.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Platform/ZIVizorovodu/KXBundle.h"
 #include "Platform/ZIVizorovodu/KXWebKitUtils.h"
 

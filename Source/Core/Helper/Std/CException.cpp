@@ -1,6 +1,6 @@
 #include "Core/Helper/Std/CException.h"
 
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 namespace kxstd
 {

@@ -2,7 +2,7 @@
 
 #include "Core/Helper/StreamData/IStreamData.h"
 #include "Core/Helper/Std/CException.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <cerrno>
 #include <cstdio>

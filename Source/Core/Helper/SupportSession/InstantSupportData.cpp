@@ -2,7 +2,7 @@
 
 #include "Core/Helper/BCommand/BCommand.h"
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 

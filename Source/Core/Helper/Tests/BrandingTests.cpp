@@ -1,7 +1,7 @@
 #include "Core/Helper/Branding/Brand.h"
 #include "Core/Helper/Branding/Branding.h"
 #include "Core/Helper/Branding/KXBranding.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <gmock/gmock.h>
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 namespace BuildVersionTests
@@ -123,9 +122,26 @@ TEST(BuildVersionDate, HasTheCompilerStampForm)
 {
   const std::wstring date = kxversion::GetBuildDate();
   ASSERT_EQ(date.size(), 20u);
-  const std::wregex form(L"(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123][0-9] [0-9]{4} "
-                         L"[0-2][0-9]:[0-5][0-9]:[0-5][0-9]");
-  EXPECT_TRUE(std::regex_match(date, form)) << std::string(date.begin(), date.end());
+  // "Mmm dd yyyy hh:mm:ss", checked by hand: GCC 12 warns falsely inside std::regex at -O1.
+  const std::string narrow(date.begin(), date.end());
+  const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  const size_t month = months.find(narrow.substr(0, 3));
+  EXPECT_TRUE(month != std::string::npos && month % 3 == 0) << narrow;
+  const std::string shape = narrow.substr(3);
+  const std::string expected = " d9 9999 29:59:59"; // d: space or 1-3, 2: 0-2, 5: 0-5, 9: digit
+  for (size_t i = 0; i < expected.size(); ++i)
+  {
+    const char c = shape[i];
+    const bool digit = c >= '0' && c <= '9';
+    switch (expected[i])
+    {
+    case '9': EXPECT_TRUE(digit) << narrow; break;
+    case 'd': EXPECT_TRUE(c == ' ' || (c >= '1' && c <= '3')) << narrow; break;
+    case '2': EXPECT_TRUE(c >= '0' && c <= '2') << narrow; break;
+    case '5': EXPECT_TRUE(c >= '0' && c <= '5') << narrow; break;
+    default: EXPECT_EQ(expected[i], c) << narrow;
+    }
+  }
 }
 
 TEST(BuildVersionProtocol, Constants)

@@ -1,6 +1,6 @@
 // Chat endpoints and room ids: their packing, validity, order and log texts.
-#include "Core/Helper/ChatCommands/ChatEndpoint.h"
-#include "Core/Helper/ChatCommands/ChatRoomId.h"
+#include "Core/Helper/Identifiers/ChatEndpoint.h"
+#include "Core/Helper/Identifiers/ChatRoomId.h"
 #include "Core/Helper/Tests/ChatRecordTestHelpers.h"
 
 #include <boost/format.hpp>

@@ -5,7 +5,7 @@
 
 #include "Core/Helper/BCommand/BCommand.h"
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/ChatCommands/ChatEndpoint.h"
+#include "Core/Helper/Identifiers/ChatEndpoint.h"
 #include "Core/Helper/Identifiers/Guid.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>

@@ -2,8 +2,8 @@
 
 // Answers whether an event is enabled from a set of disabled event ids (all enabled by default).
 
-#include "Core/Helper/Common/Statistics/IStatisticsConfiguration.h"
-#include "Core/Helper/Common/Statistics/StatisticsEvent.h"
+#include "Core/Helper/Statistics/IStatisticsConfiguration.h"
+#include "Core/Helper/Statistics/StatisticsEvent.h"
 
 #include <cstdint>
 #include <mutex>

@@ -3,7 +3,7 @@
 // Records what the statistics core hands to the process's statistics writer.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/Common/Statistics/IStatisticsWriter.h"
+#include "Core/Helper/Statistics/IStatisticsWriter.h"
 
 #include <map>
 #include <mutex>

@@ -1,7 +1,7 @@
 #include "Core/Helper/Network/HostHelpers.h"
 
 #include "Core/Helper/MasterServerSelection/LookUpDNS.h"
-#include "Core/Helper/Process/LocalIPVector.h"
+#include "Core/Helper/Network/LocalIPVector.h"
 #include "TestSupport/LogCapture.h"
 
 #include <gmock/gmock.h>

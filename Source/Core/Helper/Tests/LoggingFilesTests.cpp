@@ -5,7 +5,7 @@
 #include "Core/Helper/Logging/Log.h"
 #include "Core/Helper/Logging/Loggers.h"
 #include "Core/Helper/Std/CException.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,7 @@
 // Codecs between typed values and parameter bytes, whole commands as byte arrays, the
 // persistence container and the managed-device record.
 #include "Core/Helper/BCommand/BCommand.h"
+#include "Core/Helper/BCommand/BCommandBytes.h"
 #include "Core/Helper/BCommand/ManagementInfo.h"
 #include "Core/Helper/BCommand/SerializableObject.h"
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"

@@ -1,6 +1,6 @@
-#include "Core/Helper/Process/DateTimeText.h"
+#include "Core/Helper/Clock/DateTimeText.h"
 #include "Core/Helper/Process/GUIEnvironment.h"
-#include "Core/Helper/Process/LocalIPVector.h"
+#include "Core/Helper/Network/LocalIPVector.h"
 #include "Core/Helper/Process/ProcessInfo.h"
 #include "Core/Helper/Process/ProcessOSX.h"
 #include "Platform/KXInstallation/KXTask.h"

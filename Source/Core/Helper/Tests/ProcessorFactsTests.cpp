@@ -1,5 +1,5 @@
 #include "Core/Helper/Process/ProcessorFacts.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <gmock/gmock.h>
 

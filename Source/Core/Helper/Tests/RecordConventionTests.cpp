@@ -2,7 +2,7 @@
 // share.
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
 #include "Core/Helper/ChatCommands/AccountContext.h"
-#include "Core/Helper/ChatCommands/ChatRoomId.h"
+#include "Core/Helper/Identifiers/ChatRoomId.h"
 #include "Core/Helper/Records/RecordConvention.h"
 #include "Core/Helper/Std/CException.h"
 #include "Core/Helper/Tests/ChatRecordTestHelpers.h"

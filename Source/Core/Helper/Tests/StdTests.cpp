@@ -4,9 +4,9 @@
 #include "Core/Helper/MachineIdentity/MIDHistoryNotFoundException.h"
 #include "Core/Helper/Std/Portability.h"
 #include "Core/Helper/SessionSecurity/SessionSecurityCommandsError.h"
-#include "Core/Helper/Common/Statistics/StatisticsEventBurnedException.h"
-#include "Core/Helper/Encoding/StringConversion.h"
-#include "Core/Helper/Encoding/StringConversionErrorCategory.h"
+#include "Core/Helper/Statistics/StatisticsEventBurnedException.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversionErrorCategory.h"
 
 #include <boost/locale/encoding_errors.hpp>
 #include <boost/system/error_code.hpp>

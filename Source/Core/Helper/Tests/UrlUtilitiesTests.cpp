@@ -1,4 +1,4 @@
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Core/Helper/Tests/FakeTool.h"
 #include "Core/Helper/Url/URLSchema.h"
 #include "Core/Helper/Url/UrlUtilities.h"

@@ -1,6 +1,6 @@
 #include "Core/Helper/Url/UrlUtilities.h"
 
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <curl/curl.h>
 

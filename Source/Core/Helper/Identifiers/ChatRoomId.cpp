@@ -1,4 +1,4 @@
-#include "Core/Helper/ChatCommands/ChatRoomId.h"
+#include "Core/Helper/Identifiers/ChatRoomId.h"
 
 #include "Core/Helper/Identifiers/Guid.h"
 

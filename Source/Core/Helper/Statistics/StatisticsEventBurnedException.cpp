@@ -1,4 +1,4 @@
-#include "Core/Helper/Common/Statistics/StatisticsEventBurnedException.h"
+#include "Core/Helper/Statistics/StatisticsEventBurnedException.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Core/Helper/Common/Statistics/IStatisticsWriter.h"
+#include "Core/Helper/Statistics/IStatisticsWriter.h"
 
 namespace kxhelper
 {

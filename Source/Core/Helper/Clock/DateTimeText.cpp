@@ -1,6 +1,6 @@
-#include "Core/Helper/Process/DateTimeText.h"
+#include "Core/Helper/Clock/DateTimeText.h"
 
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 

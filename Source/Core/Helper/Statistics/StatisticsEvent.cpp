@@ -1,8 +1,8 @@
-#include "Core/Helper/Common/Statistics/StatisticsEvent.h"
+#include "Core/Helper/Statistics/StatisticsEvent.h"
 
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
-#include "Core/Helper/Common/Statistics/StatisticsEventRegistry.h"
-#include "Core/Helper/Common/Statistics/StatisticsEventBurnedException.h"
+#include "Core/Helper/Statistics/StatisticsEventRegistry.h"
+#include "Core/Helper/Statistics/StatisticsEventBurnedException.h"
 
 namespace kxhelper
 {

@@ -1,7 +1,7 @@
-#include "Core/Helper/Process/LocalIPVector.h"
+#include "Core/Helper/Network/LocalIPVector.h"
 
 #include "Core/Helper/Logging/LogFormat.h"
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Platform/KXNetworkInterfaces/KXNetworkInterfaces.h"
 
 namespace kxhelper

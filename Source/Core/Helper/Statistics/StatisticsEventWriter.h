@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Helper/Common/Statistics/IStatisticsEventWriter.h"
+#include "Core/Helper/Statistics/IStatisticsEventWriter.h"
 
 namespace kxhelper
 {

@@ -1,4 +1,4 @@
-#include "Core/Helper/Common/Statistics/ProtobufUtils.h"
+#include "Core/Helper/Statistics/ProtobufUtils.h"
 
 #include <google/protobuf/stubs/common.h>
 

@@ -1,4 +1,4 @@
-#include "Core/Helper/Common/Statistics/IStatisticsEventWriter.h"
+#include "Core/Helper/Statistics/IStatisticsEventWriter.h"
 
 namespace kxhelper
 {

@@ -1,6 +1,6 @@
-#include "Core/Helper/Encoding/StringConversion.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
-#include "Core/Helper/Encoding/StringConversionErrorCategory.h"
+#include "Core/Helper/TextHelpers/StringConversionErrorCategory.h"
 
 #include <boost/locale/encoding_errors.hpp>
 #include <boost/locale/utf.hpp>

@@ -1,4 +1,4 @@
-#include "Core/Helper/Common/Statistics/IStatisticsConfiguration.h"
+#include "Core/Helper/Statistics/IStatisticsConfiguration.h"
 
 namespace kxhelper
 {

@@ -1,8 +1,8 @@
-#include "Core/Helper/Common/Statistics/Statistics.h"
+#include "Core/Helper/Statistics/Statistics.h"
 
-#include "Core/Helper/Common/Statistics/IStatisticsConfiguration.h"
-#include "Core/Helper/Common/Statistics/IStatisticsWriter.h"
-#include "Core/Helper/Common/Statistics/StatisticsEvent.h"
+#include "Core/Helper/Statistics/IStatisticsConfiguration.h"
+#include "Core/Helper/Statistics/IStatisticsWriter.h"
+#include "Core/Helper/Statistics/StatisticsEvent.h"
 #include "Core/Helper/Logging/LogFormat.h"
 
 #include <boost/weak_ptr.hpp>

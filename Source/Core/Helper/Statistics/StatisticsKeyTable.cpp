@@ -1,4 +1,4 @@
-#include "Core/Helper/Common/Statistics/StatisticsKeyTable.h"
+#include "Core/Helper/Statistics/StatisticsKeyTable.h"
 
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
 

@@ -1,4 +1,4 @@
-#include "Core/Helper/Encoding/StringConversionErrorCategory.h"
+#include "Core/Helper/TextHelpers/StringConversionErrorCategory.h"
 
 namespace kxstd
 {

@@ -1,4 +1,4 @@
-#include "Core/Helper/ChatCommands/ChatEndpoint.h"
+#include "Core/Helper/Identifiers/ChatEndpoint.h"
 
 #include "Core/Helper/Identifiers/SupportSessionIdentifier.h"
 

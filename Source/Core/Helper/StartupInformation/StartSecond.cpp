@@ -1,4 +1,4 @@
-#include "Core/Helper/Encryption/StartSecond.h"
+#include "Core/Helper/StartupInformation/StartSecond.h"
 
 #include "Core/Helper/Clock/TickCount.h"
 

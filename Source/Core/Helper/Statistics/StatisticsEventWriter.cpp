@@ -1,6 +1,6 @@
-#include "Core/Helper/Common/Statistics/StatisticsEventWriter.h"
+#include "Core/Helper/Statistics/StatisticsEventWriter.h"
 
-#include "Core/Helper/Common/Statistics/Statistics.h"
+#include "Core/Helper/Statistics/Statistics.h"
 
 namespace kxhelper
 {

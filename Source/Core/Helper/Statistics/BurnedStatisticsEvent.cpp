@@ -1,7 +1,7 @@
-#include "Core/Helper/Common/Statistics/BurnedStatisticsEvent.h"
+#include "Core/Helper/Statistics/BurnedStatisticsEvent.h"
 
-#include "Core/Helper/Common/Statistics/StatisticsEvent.h"
-#include "Core/Helper/Common/Statistics/StatisticsEventRegistry.h"
+#include "Core/Helper/Statistics/StatisticsEvent.h"
+#include "Core/Helper/Statistics/StatisticsEventRegistry.h"
 
 namespace kxhelper
 {

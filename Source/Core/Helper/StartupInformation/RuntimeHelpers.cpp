@@ -1,6 +1,6 @@
-#include "Core/Helper/Encryption/RuntimeHelpers.h"
+#include "Core/Helper/StartupInformation/RuntimeHelpers.h"
 
-#include "Core/Helper/Encryption/StartSecond.h"
+#include "Core/Helper/StartupInformation/StartSecond.h"
 #include "Platform/IPP/IppCore.h"
 
 namespace kxhelper
