@@ -8,6 +8,7 @@
 #include "Core/Encryption/StoredData/StoredDataEncryption.h"
 #include "Core/Encryption/StoredData/StoredDataEncryptionLowLevel.h"
 #include "Core/Helper/Encryption/BuddyDataException.h"
+#include "Core/Helper/Encryption/SecureWipe.h"
 
 #include <boost/make_shared.hpp>
 
@@ -48,6 +49,7 @@ boost::shared_ptr<CryptoKeyAES> CreateAESKey(const kxhelper::ByteArrayTuple& key
 {
   const uint64_t length = std::min<uint64_t>(keyBytes.get<1>() ? keyBytes.get<0>() : 0, 0xFFFF);
   kxhelper::ByteArrayTuple packed = kxhelper::MakeByteArrayTuple(StoredKeyHeader::Size + length);
+  const kxhelper::ScopedWipe wipePacked(packed);
   StoredKeyHeader header;
   header.bodyLength = static_cast<uint16_t>(length);
   header.flags = StoredKeyHeader::FlagSecret;
@@ -55,18 +57,7 @@ boost::shared_ptr<CryptoKeyAES> CreateAESKey(const kxhelper::ByteArrayTuple& key
   header.Write(packed.get<1>().get());
   if (length != 0)
     std::memcpy(packed.get<1>().get() + StoredKeyHeader::Size, keyBytes.get<1>().get(), length);
-  boost::shared_ptr<CryptoKeyAES> key;
-  try
-  {
-    key = boost::make_shared<CryptoKeyAES>(packed);
-  }
-  catch (...)
-  {
-    std::fill_n(packed.get<1>().get(), packed.get<0>(), 0);
-    throw;
-  }
-  std::fill_n(packed.get<1>().get(), packed.get<0>(), 0);
-  return key;
+  return boost::make_shared<CryptoKeyAES>(packed);
 }
 
 } // namespace BuddyDataEncryptionDetail
@@ -173,21 +164,9 @@ boost::shared_ptr<CryptoKeyAES> BuddyDataEncryption::DecryptKeyWithGroupKey(uint
                                                                             const kxhelper::ByteArrayTuple& ciphertext,
                                                                             uint32_t blockCipherMode)
 {
-  kxhelper::ByteArrayTuple keyBytes = DecryptWithGroupKey(groupId, ciphertext, blockCipherMode);
-  boost::shared_ptr<CryptoKeyAES> key;
-  try
-  {
-    key = BuddyDataEncryptionDetail::CreateAESKey(keyBytes);
-  }
-  catch (...)
-  {
-    if (keyBytes.get<1>())
-      std::fill_n(keyBytes.get<1>().get(), keyBytes.get<0>(), 0);
-    throw;
-  }
-  if (keyBytes.get<1>())
-    std::fill_n(keyBytes.get<1>().get(), keyBytes.get<0>(), 0);
-  return key;
+  const kxhelper::ByteArrayTuple keyBytes = DecryptWithGroupKey(groupId, ciphertext, blockCipherMode);
+  const kxhelper::ScopedWipe wipeKeyBytes(keyBytes);
+  return BuddyDataEncryptionDetail::CreateAESKey(keyBytes);
 }
 
 kxhelper::ByteArrayTuple BuddyDataEncryption::EncryptStringWithGroupKey(uint32_t groupId, const std::wstring& text)

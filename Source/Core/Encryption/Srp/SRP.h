@@ -70,6 +70,7 @@ private:
   static kxhelper::ByteArrayTuple DeriveSessionKeys(const CryptoPP::Integer& S, NamedKeys* namedKeys);
 
   std::unique_ptr<CryptoPP::Integer> privateExponent;
+  // Wiped by the destructor.
   std::wstring password;
 };
 

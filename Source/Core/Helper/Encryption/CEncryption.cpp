@@ -6,6 +6,7 @@
 #include "Core/Helper/Encoding/Base64.h"
 #include "Core/Helper/Encryption/BuddyCipher.h"
 #include "Core/Helper/Encryption/LegacyCryptoKeys.h"
+#include "Core/Helper/Encryption/SecureWipe.h"
 #include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/Random/KXAutoSeededRandomPool.h"
 #include "Core/Helper/Encoding/StringConversion.h"
@@ -621,7 +622,7 @@ bool CEncryption::DecryptControlData(const std::wstring& base64Text, std::wstrin
   }
   bool error = false;
   out = Utf82WStringEC(plaintext, error);
-  std::fill(plaintext.begin(), plaintext.end(), '\0');
+  SecureWipe(plaintext);
   if (error)
   {
     // Not a password: an empty one must not pass for it.
