@@ -173,6 +173,9 @@ std::pair<bool, kxhelper::ByteArrayTuple> SRP::ComputeClientSessionKey(const kxh
   const CryptoPP::Integer x = CreatePasswordValue(salt, user, password);
   // u over B exactly as received, leading zero bytes included.
   const CryptoPP::Integer u = SRPDetail::DigestPrefix(SRPDetail::Sha512(B), 4);
+  // With u = 0 the password drops out of S: a B chosen for it is refused like a multiple of N.
+  if (u.IsZero())
+    return {false, kxhelper::ByteArrayTuple()};
   const CryptoPP::ModularArithmetic modN(group.N);
   const CryptoPP::Integer base = modN.Subtract(bModN, modN.Exponentiate(group.g, x));
   const CryptoPP::Integer S = modN.Exponentiate(base, *privateExponent + u * x);
@@ -191,6 +194,9 @@ std::tuple<bool, kxhelper::ByteArrayTuple, kxhelper::ByteArrayTuple> SRP::Comput
   auto [B, b] = SRPDetail::CreateEphemeral(v);
   const kxhelper::ByteArrayTuple encodedB = SRPDetail::ToMinimalBytes(B);
   const CryptoPP::Integer u = SRPDetail::DigestPrefix(SRPDetail::Sha512(encodedB), 4);
+  // S would not depend on the verifier.
+  if (u.IsZero())
+    return {false, kxhelper::ByteArrayTuple(), kxhelper::ByteArrayTuple()};
   const CryptoPP::ModularArithmetic modN(group.N);
   const CryptoPP::Integer S = modN.Exponentiate(modN.Multiply(aModN, modN.Exponentiate(v, u)), b);
   return {true, encodedB, DeriveSessionKeys(S, namedKeys)};
