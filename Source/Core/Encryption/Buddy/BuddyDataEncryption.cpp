@@ -7,6 +7,7 @@
 #include "Core/Encryption/Random/RandomSource.h"
 #include "Core/Encryption/StoredData/StoredDataEncryption.h"
 #include "Core/Encryption/StoredData/StoredDataEncryptionLowLevel.h"
+#include "Core/Encryption/StoredData/StoredDataMasterKey.h"
 #include "Core/Helper/Encryption/BuddyDataException.h"
 #include "Core/Helper/Encryption/SecureWipe.h"
 
@@ -65,8 +66,13 @@ boost::shared_ptr<CryptoKeyAES> CreateAESKey(const kxhelper::ByteArrayTuple& key
 BuddyDataEncryption::BuddyDataEncryption(const std::wstring& secret)
     : passwordKey(StoredDataEncryption::CreatePasswordKey(secret))
 {
-  masterKeys.Add(0, StoredDataEncryption::CreateWellKnownKey(0));
-  masterKeys.Add(1, StoredDataEncryption::CreateWellKnownKey(1));
+  // An installation may configure the production key alone: a missing master key fails where it
+  // is asked for (BuddyListKeyStore, code 2), not every sign-in here.
+  for (const int32_t id : {0, 1})
+  {
+    if (StoredDataMasterKey::IsConfigured(id))
+      masterKeys.Add(id, StoredDataEncryption::CreateWellKnownKey(id));
+  }
 }
 
 BuddyDataEncryption::~BuddyDataEncryption() = default;
