@@ -142,7 +142,9 @@ TEST(BuddyCipher, DeCryptBCommandEdgeCases)
     EXPECT_EQ(CEncryption::DeCryptBCommand(data, length, c.withKey ? key.data() : nullptr), c.result) << c.name;
     EXPECT_EQ(length, c.lengthAfter) << c.name;
     if (c.line)
+    {
       EXPECT_TRUE(capture.Contains(c.line)) << c.name;
+    }
   }
 }
 
