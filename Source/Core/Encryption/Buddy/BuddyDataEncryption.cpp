@@ -7,7 +7,9 @@
 #include "Core/Encryption/Random/RandomSource.h"
 #include "Core/Encryption/StoredData/StoredDataEncryption.h"
 #include "Core/Encryption/StoredData/StoredDataEncryptionLowLevel.h"
+#include "Core/Encryption/StoredData/StoredDataMasterKey.h"
 #include "Core/Helper/Encryption/BuddyDataException.h"
+#include "Core/Helper/Encryption/SecureWipe.h"
 
 #include <boost/make_shared.hpp>
 
@@ -48,6 +50,7 @@ boost::shared_ptr<CryptoKeyAES> CreateAESKey(const kxhelper::ByteArrayTuple& key
 {
   const uint64_t length = std::min<uint64_t>(keyBytes.get<1>() ? keyBytes.get<0>() : 0, 0xFFFF);
   kxhelper::ByteArrayTuple packed = kxhelper::MakeByteArrayTuple(StoredKeyHeader::Size + length);
+  const kxhelper::ScopedWipe wipePacked(packed);
   StoredKeyHeader header;
   header.bodyLength = static_cast<uint16_t>(length);
   header.flags = StoredKeyHeader::FlagSecret;
@@ -55,18 +58,7 @@ boost::shared_ptr<CryptoKeyAES> CreateAESKey(const kxhelper::ByteArrayTuple& key
   header.Write(packed.get<1>().get());
   if (length != 0)
     std::memcpy(packed.get<1>().get() + StoredKeyHeader::Size, keyBytes.get<1>().get(), length);
-  boost::shared_ptr<CryptoKeyAES> key;
-  try
-  {
-    key = boost::make_shared<CryptoKeyAES>(packed);
-  }
-  catch (...)
-  {
-    std::fill_n(packed.get<1>().get(), packed.get<0>(), 0);
-    throw;
-  }
-  std::fill_n(packed.get<1>().get(), packed.get<0>(), 0);
-  return key;
+  return boost::make_shared<CryptoKeyAES>(packed);
 }
 
 } // namespace BuddyDataEncryptionDetail
@@ -74,8 +66,13 @@ boost::shared_ptr<CryptoKeyAES> CreateAESKey(const kxhelper::ByteArrayTuple& key
 BuddyDataEncryption::BuddyDataEncryption(const std::wstring& secret)
     : passwordKey(StoredDataEncryption::CreatePasswordKey(secret))
 {
-  masterKeys.Add(0, StoredDataEncryption::CreateWellKnownKey(0));
-  masterKeys.Add(1, StoredDataEncryption::CreateWellKnownKey(1));
+  // An installation may configure the production key alone: a missing master key fails where it
+  // is asked for (BuddyListKeyStore, code 2), not every sign-in here.
+  for (const int32_t id : {0, 1})
+  {
+    if (StoredDataMasterKey::IsConfigured(id))
+      masterKeys.Add(id, StoredDataEncryption::CreateWellKnownKey(id));
+  }
 }
 
 BuddyDataEncryption::~BuddyDataEncryption() = default;
@@ -173,21 +170,9 @@ boost::shared_ptr<CryptoKeyAES> BuddyDataEncryption::DecryptKeyWithGroupKey(uint
                                                                             const kxhelper::ByteArrayTuple& ciphertext,
                                                                             uint32_t blockCipherMode)
 {
-  kxhelper::ByteArrayTuple keyBytes = DecryptWithGroupKey(groupId, ciphertext, blockCipherMode);
-  boost::shared_ptr<CryptoKeyAES> key;
-  try
-  {
-    key = BuddyDataEncryptionDetail::CreateAESKey(keyBytes);
-  }
-  catch (...)
-  {
-    if (keyBytes.get<1>())
-      std::fill_n(keyBytes.get<1>().get(), keyBytes.get<0>(), 0);
-    throw;
-  }
-  if (keyBytes.get<1>())
-    std::fill_n(keyBytes.get<1>().get(), keyBytes.get<0>(), 0);
-  return key;
+  const kxhelper::ByteArrayTuple keyBytes = DecryptWithGroupKey(groupId, ciphertext, blockCipherMode);
+  const kxhelper::ScopedWipe wipeKeyBytes(keyBytes);
+  return BuddyDataEncryptionDetail::CreateAESKey(keyBytes);
 }
 
 kxhelper::ByteArrayTuple BuddyDataEncryption::EncryptStringWithGroupKey(uint32_t groupId, const std::wstring& text)

@@ -24,6 +24,8 @@ public:
   using AccountKeys = std::tuple<kxhelper::ByteArrayTuple, kxhelper::ByteArrayTuple, kxhelper::ByteArrayTuple,
                                  kxhelper::ByteArrayTuple, kxhelper::ByteArrayTuple>;
 
+  // Holds the master keys that the settings configure; asking for a missing one throws
+  // BuddyDataException "BuddyListKeyStore: key does not exist", code 2.
   explicit BuddyDataEncryption(const std::wstring& secret);
   ~BuddyDataEncryption() override;
 

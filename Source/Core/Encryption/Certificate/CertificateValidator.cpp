@@ -32,8 +32,10 @@ bool CertificateValidator::Validate(const Certificate& certificate)
   if (!key || key->GetKeyType() != KeyTypeRSA || key->IsSecret() || !key->IsWrappingKey())
     return false;
 
+  // The key is what a certificate vouches for: signed over a list without it, any key could be
+  // put in beside a valid signature.
   if (!ListsField(CertificateParam::SignedFields) || !ListsField(CertificateParam::CertificateID) ||
-      !ListsField(CertificateParam::CertificateType))
+      !ListsField(CertificateParam::CertificateType) || !ListsField(CertificateParam::PublicKey))
     return false;
 
   return CheckSpecific(certificate);

@@ -1,7 +1,7 @@
 #pragma once
 
-// Decides whether a certificate has the right kind, a usable key and the required fields in its
-// signed-field list. It does not look at the signature (that is CertificateVerifier's job), so a
+// Decides whether a certificate has the right kind, a usable key and the required fields (its ID,
+// key and type and the list itself) in its signed-field list. It does not look at the signature (that is CertificateVerifier's job), so a
 // valid but unsigned certificate can pass. One validator serves one check at a time.
 
 #include <cstdint>

@@ -194,7 +194,7 @@ std::unique_ptr<ICryptoStream> CipherSymetricAuthenticatedBase::CreateEncryption
     // decryption.
     if (mode->NeedsPrespecifiedDataLengths())
       throw std::runtime_error("Not supported");
-    auto output = std::make_shared<std::stringstream>();
+    auto output = std::make_shared<kxhelper::WipingStringStream>();
     auto sink = std::make_shared<CryptoPP::FileSink>(*output);
     output->write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
     auto filter = std::make_shared<CryptoPP::AuthenticatedEncryptionFilter>(
@@ -221,7 +221,7 @@ std::unique_ptr<ICryptoStream> CipherSymetricAuthenticatedBase::CreateDecryption
                        ivBytes ? static_cast<size_t>(iv.get<0>()) : 0);
     if (mode->NeedsPrespecifiedDataLengths())
       throw std::runtime_error("Not supported");
-    auto output = std::make_shared<std::stringstream>();
+    auto output = std::make_shared<kxhelper::WipingStringStream>();
     auto sink = std::make_shared<CryptoPP::FileSink>(*output);
     auto filter = std::make_shared<CryptoPP::AuthenticatedDecryptionFilter>(
         *mode, new CryptoPP::Redirector(*sink, CryptoPP::Redirector::PASS_EVERYTHING),

@@ -31,8 +31,10 @@ uint64_t ValidKeyLength(uint64_t length)
 CryptoKeyAES::CryptoKeyAES(bool isWrapping, const IRandomSource& source)
   : CryptoKey(KeyTypeAES, isWrapping)
 {
+  // Drawn straight into the wrapper's own (wiping) buffer.
+  key = kxhelper::CByteArrayWrapper(CryptoKeyAESDetail::GeneratedKeyLength);
   RandomGenerator generator(source);
-  key = kxhelper::CByteArrayWrapper(generator.GetBytes(CryptoKeyAESDetail::GeneratedKeyLength), true);
+  generator.Fill(key.GetData(), static_cast<size_t>(key.GetLength()));
 }
 
 CryptoKeyAES::CryptoKeyAES(const kxhelper::ByteArrayTuple& packed)

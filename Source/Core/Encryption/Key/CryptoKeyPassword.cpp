@@ -5,9 +5,12 @@
 #include "Core/Encryption/Hash/Pbkdf2.h"
 #include "Core/Helper/Encryption/CryptoErrorCategory.h"
 #include "Core/Helper/Encryption/CryptoException.h"
+#include "Core/Helper/Encryption/SecureWipe.h"
 #include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <cryptopp/sha.h>
+
+#include <string>
 
 namespace kxencrypt
 {
@@ -16,8 +19,10 @@ CryptoKeyPassword::CryptoKeyPassword(const std::wstring& password)
   : CryptoKey(KeyTypePassword, true)
 {
   // Lenient: a strict conversion turns every malformed password into "", one shared key.
+  std::string utf8 = kxstd::WStringToUtf8(password);
   CryptoHashSHA2_512 hash;
-  hash.Update(kxstd::ConvertToUtf8(password, true));
+  hash.Update(utf8);
+  kxhelper::SecureWipe(utf8);
   key = hash.FinalWrapped();
 }
 

@@ -5,6 +5,7 @@
 #include "Core/Encryption/Random/RandomGenerator.h"
 #include "Core/Helper/Encryption/CryptoErrorCategory.h"
 #include "Core/Helper/Encryption/CryptoException.h"
+#include "Core/Helper/Encryption/RsaPublicKeyLimits.h"
 
 #include <boost/make_shared.hpp>
 #include <cryptopp/modarith.h>
@@ -31,18 +32,7 @@ size_t EncodedLength(const CryptoPP::Integer& value)
   throw CryptoException(message, int(CryptoError::InvalidKey));
 }
 
-// OpenSSL's limits: every later operation costs a modular exponentiation over n (and e), so a
-// packed key from outside must not name a number that takes minutes to use.
-constexpr unsigned int MaxModulusBits = 16384;
-constexpr unsigned int SmallModulusBits = 3072;
-constexpr unsigned int MaxLargeKeyExponentBits = 64;
 constexpr int FactorAttempts = 100;
-
-bool WithinLimits(const CryptoPP::Integer& n, const CryptoPP::Integer& e)
-{
-  const unsigned int bits = n.BitCount();
-  return bits <= MaxModulusBits && (bits <= SmallModulusBits || e.BitCount() <= MaxLargeKeyExponentBits);
-}
 
 // The primes of n from (n, e, d), as Crypto++'s InvertibleRSAFunction::Initialize(n, e, d) finds
 // them, but with a bounded number of bases: Crypto++ tries bases forever, so numbers that are no
@@ -152,8 +142,17 @@ void CryptoKeyRSA::UnpackKey(const unsigned char* body, uint64_t length)
   cursor += header.nLen;
   const CryptoPP::Integer e(cursor, header.eLen, CryptoPP::Integer::UNSIGNED);
   cursor += header.eLen;
-  if (!CryptoKeyRSADetail::WithinLimits(n, e))
+  // A modulus below the minimum is refused as an invalid key, like any other bad key.
+  switch (kxhelper::RsaPublicKeyLimits::Check(n, e))
+  {
+  case kxhelper::RsaPublicKeyLimits::Result::TooLarge:
     CryptoKeyRSADetail::ThrowInvalidKey("UnpackKey: key too large");
+  case kxhelper::RsaPublicKeyLimits::Result::TooShort:
+    CryptoKeyRSADetail::ThrowInvalidKey(secret ? "StoredDataKeyRSA: invalid private key"
+                                               : "StoredDataKeyRSA: invalid public key");
+  case kxhelper::RsaPublicKeyLimits::Result::Accepted:
+    break;
+  }
   if (secret)
   {
     const CryptoPP::Integer d(cursor, header.dLen, CryptoPP::Integer::UNSIGNED);

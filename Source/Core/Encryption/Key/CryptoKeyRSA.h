@@ -23,7 +23,8 @@ class CryptoKeyRSA : public CryptoKey
 public:
   // Generates a 2048-bit pair with public exponent 17, validated at level 3.
   CryptoKeyRSA(bool wrapping, const IRandomSource& source);
-  // Import of a packed key (full or public form); the source serves the level-3 validation.
+  // Import of a packed key (full or public form); the source serves the level-3 validation. A
+  // modulus outside RsaPublicKeyLimits (below 1024 bits, say) is refused like any invalid key.
   CryptoKeyRSA(const kxhelper::ByteArrayTuple& packed, const IRandomSource& source);
   ~CryptoKeyRSA() override;
 

@@ -6,6 +6,7 @@
 #include <cryptopp/cryptlib.h>
 #include <cryptopp/files.h>
 
+#include <new>
 #include <sstream>
 #include <utility>
 
@@ -15,7 +16,7 @@ namespace kxencrypt
 CryptoStream::CryptoStream(std::shared_ptr<CryptoPP::FileSink> fileSink,
                            std::shared_ptr<CryptoPP::BufferedTransformation> cipherFilter,
                            std::shared_ptr<CryptoPP::AuthenticatedSymmetricCipher> mode,
-                           std::shared_ptr<std::stringstream> stream)
+                           std::shared_ptr<kxhelper::WipingStringStream> stream)
   : sink(std::move(fileSink))
   , filter(std::move(cipherFilter))
   , cipher(std::move(mode))
@@ -23,10 +24,22 @@ CryptoStream::CryptoStream(std::shared_ptr<CryptoPP::FileSink> fileSink,
 {
 }
 
-// The filter refers to the cipher and the sink: it goes first.
+// The filter refers to the cipher and the sink: it goes first. A Put that failed half way may
+// have left plaintext behind.
 CryptoStream::~CryptoStream()
 {
   filter.reset();
+  if (!output)
+    return;
+  try
+  {
+    kxhelper::WipingString rest = output->str();
+    WipeOutput(rest);
+  }
+  catch (const std::bad_alloc&)
+  {
+    // Nothing to do: the stream's buffer is still wiped when it is freed.
+  }
 }
 
 kxhelper::ByteArrayTuple CryptoStream::Put(const kxhelper::ByteArrayTuple& data)
@@ -63,10 +76,21 @@ kxhelper::ByteArrayTuple CryptoStream::Finish()
 kxhelper::ByteArrayTuple CryptoStream::Drain()
 {
   output->flush();
-  const std::string bytes = output->str();
-  output->str(std::string());
+  kxhelper::WipingString bytes = output->str();
+  const kxhelper::ByteArrayTuple drained = kxhelper::MakeWipingByteArrayTuple(bytes.data(), bytes.size());
+  WipeOutput(bytes);
+  return drained;
+}
+
+void CryptoStream::WipeOutput(kxhelper::WipingString& text)
+{
+  // Setting a text reuses the stream's buffer: zeros of the same length overwrite the bytes in
+  // place before the stream is emptied.
+  output->str(kxhelper::WipingString(text.size(), '\0'));
+  output->str(kxhelper::WipingString());
   output->clear();
-  return kxhelper::MakeByteArrayTuple(bytes.data(), bytes.size());
+  // A short text lives inside the string object, where the allocator never sees it.
+  kxhelper::SecureWipe(text.data(), text.size());
 }
 
 } // namespace kxencrypt

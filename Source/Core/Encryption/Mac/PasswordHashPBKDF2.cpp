@@ -29,6 +29,12 @@ kxhelper::CByteArrayWrapper Derive(const std::string& password, const kxhelper::
   return derived;
 }
 
+bool IsUsable(const PasswordHash& stored)
+{
+  return !stored.hash.IsEmpty() && stored.hash.GetLength() <= PasswordHashPBKDF2::MaxStoredHashLength &&
+         stored.iterations != 0 && stored.iterations <= PasswordHashPBKDF2::MaxStoredIterations;
+}
+
 } // namespace PasswordHashPBKDF2Detail
 
 PasswordHash PasswordHashPBKDF2::HashPassword(const std::string& password, const kxhelper::CByteArrayWrapper& salt,
@@ -53,7 +59,7 @@ PasswordHash PasswordHashPBKDF2::HashPassword(const std::string& password, const
 
 bool PasswordHashPBKDF2::VerifyPassword(const PasswordHash& stored, const std::string& password)
 {
-  if (stored.hash.IsEmpty() || stored.iterations == 0)
+  if (!PasswordHashPBKDF2Detail::IsUsable(stored))
     return false;
   const kxhelper::CByteArrayWrapper computed =
       PasswordHashPBKDF2Detail::Derive(password, stored.salt, stored.iterations, stored.hash.GetLength());
@@ -79,7 +85,7 @@ std::optional<PasswordHash> PasswordHashPBKDF2::Deserialize(const kxhelper::Byte
   result.hash = kxhelper::CByteArrayWrapper(command.GetParamCopy(PasswordHashPBKDF2Detail::ParamHash), true);
   result.salt = kxhelper::CByteArrayWrapper(command.GetParamCopy(PasswordHashPBKDF2Detail::ParamSalt), true);
   result.iterations = command.GetParamUInt(PasswordHashPBKDF2Detail::ParamIterations).second;
-  if (result.iterations == 0 || result.hash.IsEmpty() || result.hash.GetLength() > 0xFFFFFFFFull)
+  if (!PasswordHashPBKDF2Detail::IsUsable(result))
     return std::nullopt;
   return result;
 }

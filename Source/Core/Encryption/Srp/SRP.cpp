@@ -4,6 +4,7 @@
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
 #include "Core/Helper/Encryption/CryptoErrorCategory.h"
 #include "Core/Helper/Encryption/CryptoException.h"
+#include "Core/Helper/Encryption/SecureWipe.h"
 #include "Core/Helper/Random/KXAutoSeededRandomPool.h"
 #include "Core/Helper/TextHelpers/StringConversion.h"
 
@@ -82,10 +83,18 @@ kxhelper::ByteArrayTuple Sha512(const kxhelper::ByteArrayTuple& first,
   return hash.Final();
 }
 
-kxhelper::ByteArrayTuple Utf8Bytes(const std::wstring& text)
+// SHA-512(UTF-8(user) ":" UTF-8(password)), fed piece by piece so that the password's UTF-8
+// form exists once, and is wiped.
+kxhelper::ByteArrayTuple HashUserAndPassword(const std::wstring& user, const std::wstring& password)
 {
-  const std::string utf8 = kxstd::ConvertToUtf8(text, true);
-  return kxhelper::MakeByteArrayTuple(utf8.data(), utf8.size());
+  // The lenient conversion, returned without an intermediate copy.
+  std::string passwordUtf8 = kxstd::WStringToUtf8(password);
+  CryptoHashSHA2_512 hash;
+  hash.Update(kxstd::ConvertToUtf8(user, true));
+  hash.Update(std::string(":"));
+  hash.Update(passwordUtf8);
+  kxhelper::SecureWipe(passwordUtf8);
+  return hash.Final();
 }
 
 // (V, r) with V = (g^r + addend) mod N != 0 and r uniform in [2, N].
@@ -122,16 +131,17 @@ SRP::SRP(const std::wstring& password_, const kxhelper::ByteArrayTuple& privateV
 {
 }
 
-SRP::~SRP() = default;
+SRP::~SRP()
+{
+  kxhelper::SecureWipe(password);
+}
 
 CryptoPP::Integer SRP::CreatePasswordValue(const kxhelper::ByteArrayTuple& salt, const std::wstring& user,
                                            const std::wstring& password)
 {
   if (ByteArrayHelper::IsEmpty(salt))
     throw CryptoException("SRP::CreatePasswordValue: invalid salt size", int(CryptoError::InvalidSize));
-  const kxhelper::ByteArrayTuple colon = kxhelper::MakeByteArrayTuple(":", 1);
-  const kxhelper::ByteArrayTuple inner = SRPDetail::Utf8Bytes(user) + colon + SRPDetail::Utf8Bytes(password);
-  return SRPDetail::DigestPrefix(SRPDetail::Sha512(salt, SRPDetail::Sha512(inner)), 20);
+  return SRPDetail::DigestPrefix(SRPDetail::Sha512(salt, SRPDetail::HashUserAndPassword(user, password)), 20);
 }
 
 kxhelper::ByteArrayTuple SRP::CreatePasswordVerifier(const kxhelper::ByteArrayTuple& salt, const std::wstring& user,
@@ -163,6 +173,9 @@ std::pair<bool, kxhelper::ByteArrayTuple> SRP::ComputeClientSessionKey(const kxh
   const CryptoPP::Integer x = CreatePasswordValue(salt, user, password);
   // u over B exactly as received, leading zero bytes included.
   const CryptoPP::Integer u = SRPDetail::DigestPrefix(SRPDetail::Sha512(B), 4);
+  // With u = 0 the password drops out of S: a B chosen for it is refused like a multiple of N.
+  if (u.IsZero())
+    return {false, kxhelper::ByteArrayTuple()};
   const CryptoPP::ModularArithmetic modN(group.N);
   const CryptoPP::Integer base = modN.Subtract(bModN, modN.Exponentiate(group.g, x));
   const CryptoPP::Integer S = modN.Exponentiate(base, *privateExponent + u * x);
@@ -181,6 +194,9 @@ std::tuple<bool, kxhelper::ByteArrayTuple, kxhelper::ByteArrayTuple> SRP::Comput
   auto [B, b] = SRPDetail::CreateEphemeral(v);
   const kxhelper::ByteArrayTuple encodedB = SRPDetail::ToMinimalBytes(B);
   const CryptoPP::Integer u = SRPDetail::DigestPrefix(SRPDetail::Sha512(encodedB), 4);
+  // S would not depend on the verifier.
+  if (u.IsZero())
+    return {false, kxhelper::ByteArrayTuple(), kxhelper::ByteArrayTuple()};
   const CryptoPP::ModularArithmetic modN(group.N);
   const CryptoPP::Integer S = modN.Exponentiate(modN.Multiply(aModN, modN.Exponentiate(v, u)), b);
   return {true, encodedB, DeriveSessionKeys(S, namedKeys)};

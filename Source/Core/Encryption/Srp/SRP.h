@@ -50,12 +50,12 @@ public:
 
   // A = g^a mod N with a new random a, which replaces the private exponent.
   kxhelper::ByteArrayTuple CreatePublicValue();
-  // (false, empty) when B is a multiple of N; else (true, K) with K of 32 bytes.
+  // (false, empty) when B is a multiple of N or u is 0; else (true, K) with K of 32 bytes.
   std::pair<bool, kxhelper::ByteArrayTuple> ComputeClientSessionKey(const kxhelper::ByteArrayTuple& B,
                                                                     const kxhelper::ByteArrayTuple& salt,
                                                                     const std::wstring& user,
                                                                     NamedKeys* namedKeys = nullptr);
-  // (false, empty, empty) when A is a multiple of N; else (true, B to send, K).
+  // (false, empty, empty) when A is a multiple of N or u is 0; else (true, B to send, K).
   static std::tuple<bool, kxhelper::ByteArrayTuple, kxhelper::ByteArrayTuple> ComputeServerSessionKey(
       const kxhelper::ByteArrayTuple& A, const kxhelper::ByteArrayTuple& verifier, NamedKeys* namedKeys = nullptr);
 
@@ -70,6 +70,7 @@ private:
   static kxhelper::ByteArrayTuple DeriveSessionKeys(const CryptoPP::Integer& S, NamedKeys* namedKeys);
 
   std::unique_ptr<CryptoPP::Integer> privateExponent;
+  // Wiped by the destructor.
   std::wstring password;
 };
 

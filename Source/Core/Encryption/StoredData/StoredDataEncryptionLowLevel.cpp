@@ -10,6 +10,7 @@
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
 #include "Core/Helper/Encryption/CryptoErrorCategory.h"
 #include "Core/Helper/Encryption/CryptoException.h"
+#include "Core/Helper/Encryption/SecureWipe.h"
 
 #include <boost/make_shared.hpp>
 
@@ -110,6 +111,8 @@ uint64_t StoredDataEncryptionLowLevel::ImportKey(uint64_t wrappingKeyID, const k
     StoredDataEncryptionLowLevelDetail::Throw("StoredDataEncryptionLowLevel::ImportKey: No decryption key available!", CryptoError::InvalidOperation);
   const kxhelper::ByteArrayTuple packed =
       StoredDataEncryptionLowLevelDetail::CreateCipher(wrappingKey, blockCipherMode)->Decrypt(wrappedKey, RandomSource());
+  // The key object keeps its own copy; the unwrapped bytes go.
+  const kxhelper::ScopedWipe wipePacked(packed);
   return store.Add(StoredDataKeyFactory::ImportKey(packed));
 }
 
@@ -139,6 +142,7 @@ kxhelper::ByteArrayTuple StoredDataEncryptionLowLevel::ExportSecretKey(uint64_t 
   if (!key->IsSecret())
     StoredDataEncryptionLowLevelDetail::Throw(noSecretForm, CryptoError::InvalidKey);
   const kxhelper::ByteArrayTuple packed = key->ExportKey();
+  const kxhelper::ScopedWipe wipePacked(packed);
   if (ByteArrayHelper::IsEmpty(packed))
     StoredDataEncryptionLowLevelDetail::Throw(noSecretForm, CryptoError::InvalidKey);
   return StoredDataEncryptionLowLevelDetail::CreateCipher(wrappingKey, blockCipherMode)->Encrypt(packed, RandomSource());

@@ -46,6 +46,11 @@ StoredDataMasterKey::StoredDataMasterKey(int32_t id)
                         CryptoPP::Integer(StoredDataMasterKeyDetail::g_PublicExponent));
 }
 
+bool StoredDataMasterKey::IsConfigured(int32_t id)
+{
+  return (id == 0 || id == 1) && !StoredDataMasterKeyDetail::ConfiguredModulus(id).empty();
+}
+
 kxhelper::ByteArrayTuple StoredDataMasterKey::ExportKey() const
 {
   throw CryptoException("StoredDataMasterKey::ExportKey: a master key has no secret form", int(CryptoError::InvalidKey));

@@ -19,6 +19,10 @@ public:
   // no modulus for it.
   explicit StoredDataMasterKey(int32_t wellKnownId);
 
+  // Whether the settings hold a usable modulus for the id (0 or 1), so that the constructor
+  // does not throw "master key not configured".
+  static bool IsConfigured(int32_t wellKnownId);
+
   // Throws CryptoException, code 3: there is no secret form to export.
   kxhelper::ByteArrayTuple ExportKey() const override;
   // Empty: a master key is built in, never handed around.

@@ -5,6 +5,7 @@
 #include "Core/Encryption/Key/CryptoKeyRSA.h"
 #include "Core/Encryption/Random/RandomSource.h"
 #include "Core/Encryption/StoredData/StoredDataEncryption.h"
+#include "Core/Encryption/StoredData/IMasterKeySettings.h"
 #include "Core/Encryption/StoredData/StoredDataEncryptionLowLevel.h"
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
 #include "Core/Helper/Encryption/BuddyDataException.h"
@@ -19,6 +20,8 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +130,56 @@ TEST_F(BuddyData, MasterKeyFollowsTheTestSetting)
   const auto failure = BuddyFailureOf([&] { account.buddy->ExportAccountKeyForMasterKey(2); });
   EXPECT_EQ(failure.code, 2);
   EXPECT_EQ(failure.message, "BuddyListKeyStore: key does not exist");
+}
+
+// An installation may configure the production master key alone: signing in works, and only
+// the use of a missing master key fails, with the key store's code 2.
+TEST_F(BuddyData, HoldsTheConfiguredMasterKeysOnly)
+{
+  struct Restricted : kxencrypt::IMasterKeySettings
+  {
+    Restricted(std::shared_ptr<const kxencrypt::IMasterKeySettings> all, std::set<int> ids)
+        : all(std::move(all)), ids(std::move(ids))
+    {
+    }
+    std::string GetMasterKeyModulus(int id) const override
+    {
+      return ids.count(id) != 0 ? all->GetMasterKeyModulus(id) : std::string();
+    }
+    std::shared_ptr<const kxencrypt::IMasterKeySettings> all;
+    std::set<int> ids;
+  };
+  struct Restore
+  {
+    ~Restore() { kxencrypt::IMasterKeySettings::Register(registered); }
+    std::shared_ptr<const kxencrypt::IMasterKeySettings> registered = kxencrypt::IMasterKeySettings::Registered();
+  } restore;
+
+  const Account account(L"pw");
+  struct Case
+  {
+    const char* name;
+    std::set<int> configured;
+  };
+  const Case cases[] = {{"both", {0, 1}}, {"production only", {0}}, {"test only", {1}}, {"none", {}}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kxencrypt::IMasterKeySettings::Register(std::make_shared<Restricted>(restore.registered, c.configured));
+    std::unique_ptr<BuddyDataEncryption> buddy;
+    EXPECT_EQ(CryptoFailureOf([&] { buddy = std::make_unique<BuddyDataEncryption>(L"pw"); }).code, -1);
+    ASSERT_TRUE(buddy);
+    buddy->ImportAccountKey(account.AccountUnderPassword());
+    for (const int32_t id : {0, 1})
+    {
+      const auto failure = BuddyFailureOf([&] { buddy->ExportAccountKeyForMasterKey(id); });
+      EXPECT_EQ(failure.code, c.configured.count(id) != 0 ? -1 : 2) << id;
+      if (failure.code == 2)
+      {
+        EXPECT_EQ(failure.message, "BuddyListKeyStore: key does not exist");
+      }
+    }
+  }
 }
 
 TEST_F(BuddyData, AccountKeyUnderTheSecret)

@@ -3,6 +3,7 @@
 #include "CertificateTestSupport.h"
 
 #include "Core/Encryption/Certificate/Certificate.h"
+#include "Core/Encryption/Certificate/CertificateCreatorMachine.h"
 #include "Core/Encryption/Certificate/CertificateMachine.h"
 #include "Core/Encryption/Certificate/CertificateMutable.h"
 #include "Core/Encryption/Certificate/CertificateTypes.h"
@@ -78,6 +79,8 @@ TEST(CertificateValidationTest, ValidatorsDecideByKindKeyAndListedFields)
     {"4 not listed", [](Params& p) { p[9] = Bytes{1, 2, 3, 5, 8, 9, 11}; }, false, false},
     {"1 not listed", [](Params& p) { p[9] = Bytes{2, 3, 4, 5, 8, 9, 11}; }, false, false},
     {"3 not listed", [](Params& p) { p[9] = Bytes{1, 2, 4, 5, 8, 9, 11}; }, false, false},
+    {"2 (the key) not listed", [](Params& p) { p[9] = Bytes{1, 3, 4, 5, 8, 9, 11}; }, false, false},
+    {"CA type, 2 not listed", [](Params& p) { p[3] = U32(1); p[9] = Bytes{1, 3, 4, 5, 8, 9, 11}; }, false, false},
     {"9 not listed", [](Params& p) { p[9] = Bytes{1, 2, 3, 4, 5, 8, 11}; }, false, false},
     {"list unsorted", [](Params& p) { p[9] = Bytes{11, 9, 8, 5, 4, 3, 2, 1}; }, true, false},
     {"provider not allowed", [](Params& p) { p[5] = U32(4); }, false, false},
@@ -176,6 +179,43 @@ TEST(CertificateValidationTest, TamperedCertificatesDoNotVerify)
   Params params = MachineParams();
   params[6] = Bytes{1, 2, 3};
   EXPECT_TRUE(verifier.Verify(Certificate(Tuple(Serialize(params))), ca, MachineValidator({5, 7})));
+}
+
+// A signature over a list without the key leaves the key open: one put in afterwards sits beside
+// a valid signature, so only the required list can refuse it. What we sign lists the key.
+TEST(CertificateValidationTest, KeyOutsideTheSignedFieldsIsRefused)
+{
+  const Certificate ca = LoadCertificate("ca");
+  kxencrypt::CertificateVerifier verifier;
+
+  Params params = MachineParams();
+  params[9] = Bytes{1, 3, 4, 5, 8, 9, 11};
+  SignParams(params, 9, 10, LoadKey("ca.key"));
+  params[2] = ReadData("root-production.pub");
+  const Certificate forged(Tuple(Serialize(params)));
+  ASSERT_TRUE(forged.IsValid());
+  ASSERT_TRUE(forged.GetPublicKey().first->IsWrappingKey());
+  EXPECT_TRUE(kxencrypt::SignatureRSA_SHA2_512(ca.GetPublicKey().first)
+                  .Verify(forged.GetSignableBytes(), forged.GetSignature()));
+  zeliotest::LogCapture log(300);
+  EXPECT_FALSE(verifier.Verify(forged, ca, MachineValidator({5, 7})));
+  EXPECT_TRUE(log.Contains(L"CertificateVerifier::Verify: Not all required fields are signed: candidate:" +
+                           forged.ToString()));
+
+  // Ours: what the authority signs and what a creator self-signs lists the key, and verifies.
+  kxencrypt::CertificationAuthority authority(ca, LoadKey("ca.key"));
+  CertificateMutable request;
+  request.SetCertificateType(kxencrypt::CERT_MACHINE);
+  request.SetCertificateID(boost::uuids::uuid{{9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6}});
+  request.SetPublicKey(LoadKey("machine.pub"));
+  request.SetPortwellID(42);
+  const Certificate signedByCA = authority.SignCertificate(request, MachineValidator({}, 42));
+  const Certificate selfSigned = kxencrypt::CertificateCreatorMachine(42, {5}).Create(true, LoadKey("machine.key")).certificate;
+  for (const auto& [certificate, signer] : {std::make_pair(signedByCA, ca), std::make_pair(selfSigned, selfSigned)})
+  {
+    EXPECT_TRUE(certificate.IsFieldSigned(2));
+    EXPECT_TRUE(verifier.Verify(certificate, signer, MachineValidator({5}, 42)));
+  }
 }
 
 TEST(CertificateValidationTest, CATypeIsNotTheVerifiersBusiness)

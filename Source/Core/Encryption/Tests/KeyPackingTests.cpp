@@ -143,11 +143,17 @@ TEST_F(KeyPackingRSA, PublicExportReimportsIdentically)
 }
 
 // Found by the fuzzer: Crypto++ searches for the primes of (n, e, d) without end when the numbers
-// are no key (here n = 3745, e = 17, d = 2753), so an import hung; now the search is bounded.
+// are no key (n = 3745, e = 17, d = 2753 then), so an import hung; now the search is bounded. A
+// modulus that short is refused before the search today, so n here is a prime of 1024 bits
+// (the Oakley group 2 prime of RFC 2409), e = 17, d = 3.
 TEST_F(KeyPackingRSA, NumbersWithoutPrimesFailInsteadOfHanging)
 {
+  const std::string oakley2 =
+      "FFFFFFFFFFFFFFFFC90FDAA22168C234C4C6628B80DC1CD129024E088A67CC74020BBEA63B139B22514A08798E3404DD"
+      "EF9519B3CD3A431B302B0A6DF25F14374FE1356D6D51C245E485B576625E7EC6F44C42E9A637ED6B0BFF5CB6F406B7ED"
+      "EE386BFB5A899FA5AE9F24117C4B1FE649286651ECE65381FFFFFFFFFFFFFFFF";
   ExpectCryptoError(
-      [&] { kxencrypt::CryptoKeyRSA key(FromHex("08000d0002000100" "0800020001000200" "0ea1" "11" "0ac1"), source); },
+      [&] { kxencrypt::CryptoKeyRSA key(FromHex("08008a0002000100" "0800800001000100" + oakley2 + "11" "03"), source); },
       "Could not load PrivateKey, error: \"InvertibleRSAFunction: input is not a valid RSA private key\"", InvalidKey);
 }
 

@@ -106,4 +106,41 @@ TEST(PasswordHashSerialize, RoundTripsAndRefusesWhatIsNotOneWholeHash)
   EXPECT_FALSE(kxencrypt::PasswordHashPBKDF2::Deserialize(kxencrypt::PasswordHashPBKDF2::Serialize(noHash)));
 }
 
+// A changed file must not stall the program: a stored hash beyond 10,000,000 iterations or 1 KiB
+// is refused as malformed (no PBKDF2 run), at the caps it still reads.
+TEST(PasswordHashSerialize, StoredHashesBeyondTheCapsAreRefused)
+{
+  struct Case
+  {
+    uint32_t iterations;
+    uint64_t hashLength;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {10000000, 64, true},   {10000001, 64, false}, {0xFFFFFFFF, 64, false},
+      {10000, 1024, true},    {10000, 1025, false},  {10000, 65536, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.iterations) + " iterations, " + std::to_string(c.hashLength) + " bytes");
+    kxencrypt::PasswordHash stored;
+    stored.hash = kxhelper::CByteArrayWrapper(std::vector<unsigned char>(c.hashLength, 0xAB).data(), c.hashLength);
+    stored.salt = Text("salt");
+    stored.iterations = c.iterations;
+    const std::optional<kxencrypt::PasswordHash> read =
+        kxencrypt::PasswordHashPBKDF2::Deserialize(kxencrypt::PasswordHashPBKDF2::Serialize(stored));
+    ASSERT_EQ(read.has_value(), c.accepted);
+    if (read)
+    {
+      EXPECT_EQ(read->iterations, c.iterations);
+      EXPECT_EQ(read->hash, stored.hash);
+    }
+    else
+    {
+      // Handed over directly, the same hash verifies nothing (and derives nothing).
+      EXPECT_FALSE(kxencrypt::PasswordHashPBKDF2::VerifyPassword(stored, "pw"));
+    }
+  }
+}
+
 } // namespace PasswordHashTests

@@ -13,6 +13,7 @@
 #include "Core/Helper/Encryption/CryptoException.h"
 
 #include <cryptopp/integer.h>
+#include <cryptopp/sha.h>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,35 @@ TEST(SrpPeerValues, MultiplesOfNAreRefusedWithoutKey)
   }
   // N + 1 is no multiple: accepted.
   EXPECT_TRUE(client.ComputeClientSessionKey(bytesOf(n + 1), salt, L"alice").first);
+}
+
+// u = 0 takes the password out of S, so a server could pick such a B. 00000000b2d11450 is the
+// first 8-byte counter whose SHA-512 starts with four zero bytes (found by counting); u is taken
+// over B as received, so the same number without its leading zeros is an ordinary B.
+TEST(SrpPeerValues, ScramblingParameterZeroIsRefused)
+{
+  struct Case
+  {
+    const char* B;
+    bool accepted;
+  };
+  const Case cases[] = {{"00000000b2d11450", false}, {"b2d11450", true}, {"0000b2d11450", true}};
+  const ByteArrayTuple salt = FromHex(Hex("salt"));
+  kxencrypt::SRP client(L"password123", FromHex(Hex("a")));
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.B);
+    const ByteArrayTuple B = FromHex(c.B);
+    unsigned char digest[CryptoPP::SHA512::DIGESTSIZE];
+    CryptoPP::SHA512().CalculateDigest(digest, B.get<1>().get(), static_cast<size_t>(B.get<0>()));
+    ASSERT_EQ(std::all_of(digest, digest + 4, [](unsigned char b) { return b == 0; }), !c.accepted);
+
+    kxencrypt::SRP::NamedKeys names{{"x", {}}};
+    const auto [ok, key] = client.ComputeClientSessionKey(B, salt, L"alice", &names);
+    EXPECT_EQ(ok, c.accepted);
+    EXPECT_EQ(ByteArrayHelper::IsEmpty(key), !c.accepted);
+    EXPECT_EQ(ByteArrayHelper::IsEmpty(names["x"]), !c.accepted);
+  }
 }
 
 TEST(SrpErrors, EmptySaltEmptyPasswordAndEmptyNames)

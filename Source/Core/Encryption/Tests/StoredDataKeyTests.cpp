@@ -125,12 +125,19 @@ TEST(StoredDataKeyMasterKeys, UnconfiguredOrMalformedModulusIsRefused)
   {
     std::string GetMasterKeyModulus(int id) const override { return id == 0 ? "" : "0x1234"; }
   };
+  // The test keys come back for the tests that follow in this process.
+  struct Restore
+  {
+    ~Restore() { kxencrypt::IMasterKeySettings::Register(registered); }
+    std::shared_ptr<const kxencrypt::IMasterKeySettings> registered = kxencrypt::IMasterKeySettings::Registered();
+  } restore;
   kxencrypt::IMasterKeySettings::Register(std::make_shared<Settings>());
   for (int32_t id : {0, 1})
   {
     const auto failure = CryptoFailureOf([id] { kxencrypt::StoredDataKeyFactory::CreateWellKnownKey(id); });
     EXPECT_EQ(failure.code, 9) << id;
     EXPECT_EQ(failure.message, "StoredDataKeyFactory::CreateWellKnownKey: master key not configured") << id;
+    EXPECT_FALSE(kxencrypt::StoredDataMasterKey::IsConfigured(id)) << id;
   }
   kxencrypt::IMasterKeySettings::Register(nullptr);
   EXPECT_EQ(CryptoFailureOf([] { kxencrypt::StoredDataKeyFactory::CreateWellKnownKey(0); }).code, 9);
@@ -141,6 +148,7 @@ TEST(StoredDataKeyMasterKeys, TwoDistinctPublic1024BitKeysThatNeverExport)
   std::set<std::string> moduli;
   for (int32_t id : {0, 1})
   {
+    EXPECT_TRUE(kxencrypt::StoredDataMasterKey::IsConfigured(id)) << id;
     const kxencrypt::StoredDataMasterKey key(id);
     EXPECT_EQ(key.GetKeyType(), 5);
     EXPECT_FALSE(key.IsSecret());
@@ -155,6 +163,7 @@ TEST(StoredDataKeyMasterKeys, TwoDistinctPublic1024BitKeysThatNeverExport)
     moduli.insert(text.str());
   }
   EXPECT_EQ(moduli.size(), 2u);
+  EXPECT_FALSE(kxencrypt::StoredDataMasterKey::IsConfigured(2));
 }
 
 TEST_F(StoredDataKeyLowLevel, IdsOfTheProcessStartAtOne)

@@ -1,5 +1,7 @@
 #include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 
+#include "Core/Helper/Encryption/SecureWipe.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -9,13 +11,13 @@ namespace kxhelper
 
 CByteArrayWrapper::CByteArrayWrapper(uint64_t length)
   : m_Length(length)
-  , m_Buffer(AllocateSharedByteBuffer(length))
+  , m_Buffer(AllocateWipingSharedByteBuffer(length))
 {
 }
 
 CByteArrayWrapper::CByteArrayWrapper(const void* bytes, uint64_t length)
   : m_Length(bytes ? length : 0)
-  , m_Buffer(bytes ? CopyToSharedByteBuffer(bytes, length) : boost::shared_array<unsigned char>())
+  , m_Buffer(bytes ? MakeWipingByteArrayTuple(bytes, length).get<1>() : boost::shared_array<unsigned char>())
 {
 }
 
@@ -31,7 +33,7 @@ CByteArrayWrapper::CByteArrayWrapper(const ByteArrayTuple& tuple, bool share)
   else if (buffer && length != 0)
   {
     m_Length = length;
-    m_Buffer = CopyToSharedByteBuffer(buffer.get(), length);
+    m_Buffer = MakeWipingByteArrayTuple(buffer.get(), length).get<1>();
   }
 }
 
@@ -76,7 +78,7 @@ ByteArrayTuple CByteArrayWrapper::GetTupleCopy() const
 {
   if (IsEmpty())
     return ByteArrayTuple(0, boost::shared_array<unsigned char>());
-  return MakeByteArrayTuple(m_Buffer.get(), m_Length);
+  return MakeWipingByteArrayTuple(m_Buffer.get(), m_Length);
 }
 
 void CByteArrayWrapper::Truncate(uint64_t length) noexcept

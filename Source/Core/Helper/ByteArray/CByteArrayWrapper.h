@@ -3,6 +3,10 @@
 // An owning byte array: a length and a shared buffer, like ByteArrayTuple, but copies are deep.
 // The crypto primitives take and hand out key material, digests and tags in this form. A wrapper
 // made here has no buffer when its length is 0.
+//
+// Every buffer a wrapper allocates (and every copy it hands out) is wiped when its last owner,
+// wrapper or tuple, releases it: key bytes never go back to the heap readable. A buffer taken
+// over with share keeps the deleter its maker gave it.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
 
@@ -28,7 +32,7 @@ public:
   CByteArrayWrapper& operator=(CByteArrayWrapper&& other) noexcept;
   ~CByteArrayWrapper() = default;
 
-  // The contents as a tuple sharing this buffer, or as a tuple with a buffer of its own.
+  // The contents as a tuple sharing this buffer, or as a tuple with a (wiping) buffer of its own.
   ByteArrayTuple GetTuple() const;
   ByteArrayTuple GetTupleCopy() const;
 

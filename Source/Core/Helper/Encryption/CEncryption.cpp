@@ -6,6 +6,8 @@
 #include "Core/Helper/Encoding/Base64.h"
 #include "Core/Helper/Encryption/BuddyCipher.h"
 #include "Core/Helper/Encryption/LegacyCryptoKeys.h"
+#include "Core/Helper/Encryption/RsaPublicKeyLimits.h"
+#include "Core/Helper/Encryption/SecureWipe.h"
 #include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/Random/KXAutoSeededRandomPool.h"
 #include "Core/Helper/TextHelpers/StringConversion.h"
@@ -131,6 +133,8 @@ size_t ByteLength(const CryptoPP::Integer& value)
 
 // The common import of a partner public key from a public-key blob: only the length, the
 // exponent at offset 16 and the modulus (all bytes from offset 20, least significant first).
+// A refused key leaves the previous one in place: the level-0 check before each use would let
+// a refused short key through.
 bool ImportPublicKeyBlob(CryptoPP::RSAFunction& key, const unsigned char* blob, uint32_t length)
 {
   if (blob == nullptr || length <= PublicBlobHeaderSize)
@@ -138,13 +142,17 @@ bool ImportPublicKeyBlob(CryptoPP::RSAFunction& key, const unsigned char* blob, 
     LogF(300, L"Failed: not enough data!");
     return false;
   }
-  key.Initialize(FromLittleEndian(blob + PublicBlobHeaderSize, length - PublicBlobHeaderSize),
-                 CryptoPP::Integer(static_cast<CryptoPP::word>(ReadUInt32LE(blob + 16))));
-  if (!ValidateKey(key, 1))
+  CryptoPP::RSAFunction imported;
+  imported.Initialize(FromLittleEndian(blob + PublicBlobHeaderSize, length - PublicBlobHeaderSize),
+                      CryptoPP::Integer(static_cast<CryptoPP::word>(ReadUInt32LE(blob + 16))));
+  if (RsaPublicKeyLimits::Check(imported.GetModulus(), imported.GetPublicExponent()) !=
+          RsaPublicKeyLimits::Result::Accepted ||
+      !ValidateKey(imported, 1))
   {
     LogF(300, L"Key failed sanity check!");
     return false;
   }
+  key = imported;
   return true;
 }
 
@@ -621,7 +629,7 @@ bool CEncryption::DecryptControlData(const std::wstring& base64Text, std::wstrin
   }
   bool error = false;
   out = Utf82WStringEC(plaintext, error);
-  std::fill(plaintext.begin(), plaintext.end(), '\0');
+  SecureWipe(plaintext);
   if (error)
   {
     // Not a password: an empty one must not pass for it.

@@ -70,6 +70,8 @@ public:
 
   // --- Partner keys (per object) ---
 
+  // A blob whose key fails RsaPublicKeyLimits (below 1024 bits, say) or validation is refused
+  // and leaves the key as it was.
   bool SetPartnerPublicKey(const unsigned char* blob, uint32_t length);
   bool SetPartnerSignatureKey(const unsigned char* blob, uint32_t length);
   // Both partner keys from the master server's built-in set (the default or the alternate one),

@@ -1,6 +1,7 @@
 #include "Core/Helper/Encryption/PasswordKeyDerivation.h"
 
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
+#include "Core/Helper/Encryption/SecureWipe.h"
 
 #include <cryptopp/pwdbased.h>
 #include <cryptopp/sha.h>
@@ -22,7 +23,7 @@ void Derive(const unsigned char* password, uint64_t passwordLength, const unsign
   // A negative count would be a practically endless run once made unsigned.
   if (iterations <= 0)
     iterations = DefaultIterations;
-  key = AllocateSharedByteBuffer(length);
+  key = AllocateWipingSharedByteBuffer(length);
   const unsigned char none = 0;
   CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA1>().DeriveKey(
       key.get(), static_cast<size_t>(length), 0, password ? password : &none, static_cast<size_t>(passwordLength),
@@ -44,7 +45,9 @@ void DeriveWithSeed(const ByteArrayTuple& password, int saltSeed, boost::shared_
 void DeriveKeyFromPassword(const std::wstring& password, int saltSeed, boost::shared_array<unsigned char>& key,
                            uint64_t& length)
 {
-  PasswordKeyDerivationDetail::DeriveWithSeed(ByteArrayHelper::FromWString(password, false), saltSeed, key, length);
+  const ByteArrayTuple utf16 = ByteArrayHelper::FromWString(password, false);
+  const ScopedWipe wipeUtf16(utf16);
+  PasswordKeyDerivationDetail::DeriveWithSeed(utf16, saltSeed, key, length);
 }
 
 void DeriveKeyFromPassword(const ByteArrayTuple& password, int saltSeed, boost::shared_array<unsigned char>& key,

@@ -2,7 +2,7 @@
 
 // Keys from passwords: PBKDF2-HMAC-SHA1. The salt-seed forms use the SHA-1 digest of the seed's
 // four little-endian bytes as salt and 1000 iterations. Each replaces key with a new buffer of
-// length bytes; a length of 0 asks for 32 and is set to 32.
+// length bytes, wiped when its last owner releases it; a length of 0 asks for 32 and is set to 32.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
 

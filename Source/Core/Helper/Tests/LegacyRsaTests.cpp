@@ -394,7 +394,8 @@ TEST(LegacyRsa, EncryptFailuresLeaveTheBufferAlone)
 
 TEST(LegacyRsa, TinyPartnerKeyFailsInsteadOfLooping)
 {
-  // A modulus that passes the sanity check but cannot carry PKCS#1 padding.
+  // A modulus too short to carry PKCS#1 padding. It once passed the sanity check; now the
+  // import refuses it (below 1024 bits), and encryption fails for want of a key.
   Bytes blob = ReadData("partner-exchange.pub.msblob");
   blob.resize(24);
   blob[16] = 3; // e = 3
@@ -402,7 +403,7 @@ TEST(LegacyRsa, TinyPartnerKeyFailsInsteadOfLooping)
   blob[20] = 0xC5;
   blob[23] = 0x80;
   CEncryption encryption;
-  ASSERT_TRUE(SetPartnerKey(encryption, blob, false));
+  EXPECT_FALSE(SetPartnerKey(encryption, blob, false));
   Bytes buffer(64, 1);
   uint32_t length = 10;
   EXPECT_FALSE(encryption.RSAEncrypt(buffer.data(), &length, 64));
@@ -567,6 +568,43 @@ TEST(LegacyRsa, BuiltInPartnerKeysComeFromSettings)
   Bytes reversed = Reversed(ReadTemp("sig.bin"));
   EXPECT_TRUE(encryption.VerifySignature(message.data(), static_cast<uint32_t>(message.size()), reversed.data(),
                                          static_cast<uint32_t>(reversed.size())));
+}
+
+// A refused blob does not replace the partner key: the check before each use would let a short
+// key through. Without a previous key nothing can be encrypted; with one, it stays in use.
+TEST(LegacyRsa, RefusedPartnerKeyLeavesThePreviousOne)
+{
+  zeliotest::LogCapture capture(0);
+  const Bytes partner = ReadData("partner-exchange.pub.msblob");
+  // The partner's blob cut to a 512-bit modulus (its low half), made odd.
+  Bytes shortKey(partner.begin(), partner.begin() + 20 + 64);
+  shortKey[20] |= 1;
+  shortKey[12] = 0x00;
+  shortKey[13] = 0x02;
+  for (bool previous : {false, true})
+  {
+    SCOPED_TRACE(previous);
+    CEncryption encryption;
+    if (previous)
+    {
+      ASSERT_TRUE(SetPartnerKey(encryption, partner, false));
+    }
+    capture.Clear();
+    EXPECT_FALSE(SetPartnerKey(encryption, shortKey, false));
+    EXPECT_TRUE(capture.Contains(L"Key failed sanity check!"));
+
+    Bytes buffer = Pattern(20);
+    buffer.resize(128);
+    uint32_t length = 20;
+    ASSERT_EQ(encryption.RSAEncrypt(buffer.data(), &length, 128), previous);
+    if (!previous)
+      continue;
+    ASSERT_EQ(length, 128u);
+    WriteTemp("block.bin", Reversed(buffer));
+    EXPECT_TRUE(Openssl("pkeyutl -decrypt -keyform DER -inkey " + DataArg("partner-exchange.pk8.der") +
+                        " -in block.bin -out plain.bin"));
+    EXPECT_EQ(ReadTemp("plain.bin"), Pattern(20));
+  }
 }
 
 TEST(LegacyRsa, CopiesKeepTheirOwnPartnerKeys)
