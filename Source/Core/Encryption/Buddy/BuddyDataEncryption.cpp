@@ -9,7 +9,7 @@
 #include "Core/Encryption/StoredData/StoredDataEncryptionLowLevel.h"
 #include "Core/Encryption/StoredData/StoredDataMasterKey.h"
 #include "Core/Helper/Encryption/BuddyDataException.h"
-#include "Core/Helper/Encryption/SecureWipe.h"
+#include "Core/Helper/ByteArray/SecureWipe.h"
 
 #include <boost/make_shared.hpp>
 

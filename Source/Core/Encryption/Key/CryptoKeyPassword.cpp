@@ -5,7 +5,7 @@
 #include "Core/Encryption/Hash/Pbkdf2.h"
 #include "Core/Helper/Encryption/CryptoErrorCategory.h"
 #include "Core/Helper/Encryption/CryptoException.h"
-#include "Core/Helper/Encryption/SecureWipe.h"
+#include "Core/Helper/ByteArray/SecureWipe.h"
 #include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <cryptopp/sha.h>

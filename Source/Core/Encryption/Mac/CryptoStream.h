@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Encryption/Mac/ICryptoStream.h"
-#include "Core/Helper/Encryption/SecureWipe.h"
+#include "Core/Helper/ByteArray/SecureWipe.h"
 
 #include <memory>
 

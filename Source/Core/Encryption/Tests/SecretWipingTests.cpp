@@ -10,7 +10,7 @@
 #include "Core/Encryption/Random/RandomSource.h"
 #include "Core/Encryption/Tests/AuthenticatedCipherTestSupport.h"
 #include "Core/Encryption/Tests/FakeRandomSource.h"
-#include "Core/Helper/Encryption/SecureWipe.h"
+#include "Core/Helper/ByteArray/SecureWipe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 
-#include "Core/Helper/Encryption/SecureWipe.h"
+#include "Core/Helper/ByteArray/SecureWipe.h"
 
 #include <algorithm>
 #include <cstring>

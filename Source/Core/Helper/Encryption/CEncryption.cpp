@@ -7,7 +7,7 @@
 #include "Core/Helper/Encryption/BuddyCipher.h"
 #include "Core/Helper/Encryption/LegacyCryptoKeys.h"
 #include "Core/Helper/Encryption/RsaPublicKeyLimits.h"
-#include "Core/Helper/Encryption/SecureWipe.h"
+#include "Core/Helper/ByteArray/SecureWipe.h"
 #include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/Random/KXAutoSeededRandomPool.h"
 #include "Core/Helper/TextHelpers/StringConversion.h"

@@ -1,7 +1,7 @@
 #include "Core/Helper/Encryption/PasswordKeyDerivation.h"
 
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
-#include "Core/Helper/Encryption/SecureWipe.h"
+#include "Core/Helper/ByteArray/SecureWipe.h"
 
 #include <cryptopp/pwdbased.h>
 #include <cryptopp/sha.h>

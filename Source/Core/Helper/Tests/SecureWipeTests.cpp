@@ -2,7 +2,7 @@
 // known to be wiped on release by its deleter, which must cover the whole allocation.
 #include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 #include "Core/Helper/Encryption/PasswordKeyDerivation.h"
-#include "Core/Helper/Encryption/SecureWipe.h"
+#include "Core/Helper/ByteArray/SecureWipe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Core/Helper/Encryption/SecureWipe.h"
+#include "Core/Helper/ByteArray/SecureWipe.h"
 
 #include <cryptopp/misc.h>
 
