@@ -52,14 +52,14 @@ void CCommandParser::Append(const void* data, size_t length)
 {
   if (length == 0)
     return;
-  // Reuse the space of consumed bytes: at once when everything was consumed, otherwise once they
-  // make up half the buffer, so that moving the rest forward stays cheap on average.
+  // Reuse the space of consumed bytes: at once when everything was consumed, otherwise when the
+  // new bytes would not fit behind the others, so that the unread rest moves seldom.
   if (m_ReadPosition == m_Buffer.size())
   {
     m_Buffer.clear();
     m_ReadPosition = 0;
   }
-  else if (m_ReadPosition != 0 && m_ReadPosition >= m_Buffer.size() / 2)
+  else if (m_ReadPosition != 0 && m_Buffer.size() + length > m_Buffer.capacity())
   {
     m_Buffer.erase(m_Buffer.begin(), m_Buffer.begin() + static_cast<std::ptrdiff_t>(m_ReadPosition));
     m_ReadPosition = 0;

@@ -8,6 +8,8 @@
 // A number at or above the count given at construction is a programming error: it asserts in
 // debug builds and is otherwise ignored (reads give 0), never touching memory outside the values.
 
+#include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,13 +32,39 @@ public:
   CStatisticsBase& operator=(const CStatisticsBase&) = delete;
 
   // Adds the amount to the counter; 0 changes nothing.
-  void Increase(uint32_t counter, uint64_t amount);
+  void Increase(uint32_t counter, uint64_t amount)
+  {
+    if (amount != 0 && IsCounter(counter))
+      m_Counters[counter].value.fetch_add(amount, std::memory_order_relaxed);
+  }
   // Adds 1 to the gauge's increment-linked counter, then 1 to the gauge; the new gauge value.
-  int64_t IncreaseGauge(uint32_t gauge);
+  int64_t IncreaseGauge(uint32_t gauge)
+  {
+    if (!IsGauge(gauge))
+      return 0;
+    Gauge& entry = m_Gauges[gauge];
+    if (entry.incrementLink != NoCounter)
+      m_Counters[entry.incrementLink].value.fetch_add(1, std::memory_order_relaxed);
+    return entry.value.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
   // Adds 1 to the gauge's decrement-linked counter, then subtracts 1 from the gauge; the new value.
-  int64_t DecreaseGauge(uint32_t gauge);
-  int64_t GetGauge(uint32_t gauge) const;
-  uint64_t GetCounter(uint32_t counter) const;
+  int64_t DecreaseGauge(uint32_t gauge)
+  {
+    if (!IsGauge(gauge))
+      return 0;
+    Gauge& entry = m_Gauges[gauge];
+    if (entry.decrementLink != NoCounter)
+      m_Counters[entry.decrementLink].value.fetch_add(1, std::memory_order_relaxed);
+    return entry.value.fetch_sub(1, std::memory_order_relaxed) - 1;
+  }
+  int64_t GetGauge(uint32_t gauge) const
+  {
+    return IsGauge(gauge) ? m_Gauges[gauge].value.load(std::memory_order_relaxed) : 0;
+  }
+  uint64_t GetCounter(uint32_t counter) const
+  {
+    return IsCounter(counter) ? m_Counters[counter].value.load(std::memory_order_relaxed) : 0;
+  }
 
   uint32_t GetCounterCount() const { return m_CounterCount; }
   uint32_t GetGaugeCount() const { return m_GaugeCount; }
@@ -55,11 +83,29 @@ protected:
   void SetGaugeLinks(uint32_t gauge, uint32_t incrementCounter, uint32_t decrementCounter);
 
 private:
-  struct Counter;
-  struct Gauge;
+  // One cache line per value.
+  struct alignas(64) Counter
+  {
+    std::atomic<uint64_t> value{0};
+  };
+  struct alignas(64) Gauge
+  {
+    std::atomic<int64_t> value{0};
+    // Checked against the counter count when set: NoCounter or a valid number.
+    uint32_t incrementLink = NoCounter;
+    uint32_t decrementLink = NoCounter;
+  };
 
-  bool IsCounter(uint32_t counter) const;
-  bool IsGauge(uint32_t gauge) const;
+  bool IsCounter(uint32_t counter) const
+  {
+    assert(counter < m_CounterCount && "statistics counter number out of range");
+    return counter < m_CounterCount;
+  }
+  bool IsGauge(uint32_t gauge) const
+  {
+    assert(gauge < m_GaugeCount && "statistics gauge number out of range");
+    return gauge < m_GaugeCount;
+  }
 
   const uint32_t m_CounterCount;
   const uint32_t m_GaugeCount;
