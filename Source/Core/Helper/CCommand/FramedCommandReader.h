@@ -45,6 +45,9 @@ public:
   void Reset();
   State GetState() const { return m_State; }
   bool HasFailed() const { return static_cast<bool>(m_Failure); }
+  // The fields read so far of the command in progress (for diagnostics); after a complete
+  // command, until the next magic, still that command's.
+  const StreamHeader& GetHeader() const { return m_Header; }
 
 private:
   boost::system::error_code Fail(int code);

@@ -1,0 +1,8 @@
+#include "Core/Network/DadiVor/BucketStream/IBucketStreamFlowControl.h"
+
+namespace kxdadivor
+{
+
+IBucketStreamFlowControl::~IBucketStreamFlowControl() = default;
+
+} // namespace kxdadivor

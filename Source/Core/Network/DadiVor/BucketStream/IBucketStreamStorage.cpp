@@ -1,0 +1,10 @@
+#include "Core/Network/DadiVor/BucketStream/IBucketStreamStorage.h"
+
+#include "Core/Helper/CCommand/CCommand.h"
+
+namespace kxdadivor
+{
+
+IBucketStreamStorage::~IBucketStreamStorage() = default;
+
+} // namespace kxdadivor
