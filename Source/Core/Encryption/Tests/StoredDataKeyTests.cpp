@@ -10,6 +10,7 @@
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
 #include "FakeStoredDataCipherFactory.h"
 #include "StoredDataTestSupport.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <boost/make_shared.hpp>
 #include <cryptopp/rsa.h>
@@ -121,6 +122,7 @@ TEST(StoredDataKeyFactory, RefusedPackedKeysAndWellKnownIds)
 
 TEST(StoredDataKeyMasterKeys, UnconfiguredOrMalformedModulusIsRefused)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   struct Settings : kxencrypt::IMasterKeySettings
   {
     std::string GetMasterKeyModulus(int id) const override { return id == 0 ? "" : "0x1234"; }
@@ -159,6 +161,7 @@ TEST(StoredDataKeyMasterKeys, TwoDistinctPublic1024BitKeysThatNeverExport)
 
 TEST_F(StoredDataKeyLowLevel, IdsOfTheProcessStartAtOne)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   const uint64_t first = lowLevel->CreateAESKey(false);
   if (first != 1)
     GTEST_SKIP() << "not the first key of this process";
@@ -437,6 +440,7 @@ TEST_F(StoredDataKeyLowLevel, ForgedPasswordHeaderIsRefusedBeforeDerivation)
 
 TEST(StoredDataKeyNoCipherFactory, CryptographyFailsUntilOneIsInstalled)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   const auto lowLevel = StoredDataEncryptionLowLevel::GetInstance();
   const uint64_t key = lowLevel->CreateAESKey(false);
   const auto failure = CryptoFailureOf([&] { lowLevel->EncryptData(key, Bytes("x"), CBC); });
