@@ -162,9 +162,7 @@ TEST(StoredDataKeyMasterKeys, TwoDistinctPublic1024BitKeysThatNeverExport)
 TEST_F(StoredDataKeyLowLevel, IdsOfTheProcessStartAtOne)
 {
   ZELIOTEST_IN_OWN_PROCESS();
-  const uint64_t first = lowLevel->CreateAESKey(false);
-  if (first != 1)
-    GTEST_SKIP() << "not the first key of this process";
+  ASSERT_EQ(lowLevel->CreateAESKey(false), 1u);
   EXPECT_EQ(lowLevel->CreateAESKey(false), 2u);
   lowLevel->RemoveKey(1);
   EXPECT_EQ(lowLevel->CreateAESKey(false), 3u);

@@ -1,5 +1,5 @@
-// The edition number is process-wide; ctest runs each test in a process of its own, so every
-// test starts without an edition.
+// The edition number is process-wide: every test that sets or reads the stored number runs in a
+// process of its own, so it starts without an edition.
 #include "Core/Helper/Edition/Edition.h"
 #include "TestSupport/OwnProcess.h"
 
