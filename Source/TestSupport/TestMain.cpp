@@ -1,29 +1,26 @@
-// Every test process runs with its XDG folders and the machine-wide folder inside a fresh
-// temporary folder, so no test writes into the user's home or the machine.
+// Every test runs with its own temporary folders (TestFolders), so no test writes into the
+// user's home or the machine, and a binary run by hand behaves as under ctest.
+#include "TestSupport/TestFolders.h"
+
 #include <gmock/gmock.h>
 
-#include <boost/filesystem/operations.hpp>
-
-#include <cstdlib>
-#include <string>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
-  namespace fs = boost::filesystem;
-  const fs::path root = fs::temp_directory_path() / fs::unique_path("zelio-test-%%%%-%%%%-%%%%");
-  fs::create_directories(root);
-  for (const char* name : {"XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "ZELIO_MACHINE_DIR"})
-  {
-    const fs::path dir = root / name;
-    fs::create_directories(dir);
-    setenv(name, dir.string().c_str(), 1);
-  }
-  setenv("ZELIO_TEST_ROOT", root.string().c_str(), 1);
+  bool deathTestChild = false;
+  for (int i = 1; i < argc; ++i)
+    deathTestChild |= std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0;
 
+  // Tests start threads (I/O service workers, loggers): a death test runs in a new process, not
+  // in a fork of a threaded one. The command line can still choose otherwise.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   testing::InitGoogleMock(&argc, argv);
-  const int result = RUN_ALL_TESTS();
 
-  boost::system::error_code ignored;
-  fs::remove_all(root, ignored);
+  auto* folders = new zeliotest::TestFolders(deathTestChild);
+  testing::UnitTest::GetInstance()->listeners().Append(folders);
+  const int result = RUN_ALL_TESTS();
+  // The listener list owns the object; its destructor removes the root.
+  delete testing::UnitTest::GetInstance()->listeners().Release(folders);
   return result;
 }

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -23,13 +24,17 @@ std::string FromEnvironment(const char* name)
   return path;
 }
 
+// A bare "/" in an XDG variable is taken for a mistake: the program would write its folders
+// straight into the root folder.
 std::string UnderHome(const char* variable, const char* relative)
 {
   std::string path = FromEnvironment(variable);
-  if (!path.empty())
+  if (!path.empty() && path != "/")
     return path;
   const std::string home = HomeDir();
-  return home.empty() ? std::string() : home + relative;
+  if (home.empty())
+    return {};
+  return (home == "/" ? std::string() : home) + relative;
 }
 
 } // namespace
@@ -39,13 +44,18 @@ std::string HomeDir()
   std::string home = FromEnvironment("HOME");
   if (!home.empty())
     return home;
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  const long size = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
   passwd entry{};
   passwd* result = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir)
-    return result->pw_dir;
-  return {};
+  while (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == ERANGE && buffer.size() < (1u << 20))
+    buffer.resize(buffer.size() * 2);
+  if (result == nullptr || result->pw_dir == nullptr || result->pw_dir[0] != '/')
+    return {};
+  home = result->pw_dir;
+  while (home.size() > 1 && home.back() == '/')
+    home.pop_back();
+  return home;
 }
 
 std::string StateHome() { return UnderHome("XDG_STATE_HOME", "/.local/state"); }

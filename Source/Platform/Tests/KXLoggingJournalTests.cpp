@@ -5,6 +5,7 @@
 #include "Platform/KXLogging/KXLogSink.h"
 #include "Platform/KXLogging/KXLogger.h"
 #include "Platform/KXLogging/KXLoggerFactory.h"
+#include "TestSupport/TestRoot.h"
 
 #include <gmock/gmock.h>
 
@@ -12,7 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,10 +25,7 @@ namespace KXLoggingJournalTestsDetail
 
 namespace fs = std::filesystem;
 
-std::string TestRoot()
-{
-  return std::getenv("ZELIO_TEST_ROOT");
-}
+using zeliotest::TestRoot;
 
 std::string ReadFile(const std::string& path)
 {
@@ -298,14 +295,20 @@ protected:
     static const char* prefixes[] = {"   ", "++ ", "+  ", "   ", "!  ", "!! ", "!!!"};
     return index >= 0 && index < 6 ? prefixes[index] : prefixes[6];
   }
-  KXLogFileGenerator generator{&Prefix, "gen.main", "gen.in", "gen.out"};
+  // Journals are process-wide per facility: each test has facilities of its own.
+  KXLogFileGenerator generator{&Prefix, Facility("main"), Facility("in"), Facility("out")};
+
+  static std::string Facility(const std::string& name)
+  {
+    return std::string("gen.") + testing::UnitTest::GetInstance()->current_test_info()->name() + "." + name;
+  }
 };
 
 TEST_F(KXLoggingFileGenerator, RendersEachFacilityIntoItsFileWithPrefixes)
 {
-  auto main = KXLoggerFactory::createASLLoggerWithKXLoggingLevel(0, "gen.main", "G");
-  auto incoming = KXLoggerFactory::createASLLoggerWithKXLoggingLevel(0, "gen.in", "");
-  auto transfer = KXLoggerFactory::createASLLoggerWithKXLoggingLevel(0, "gen.transfer", "G");
+  auto main = KXLoggerFactory::createASLLoggerWithKXLoggingLevel(0, Facility("main"), "G");
+  auto incoming = KXLoggerFactory::createASLLoggerWithKXLoggingLevel(0, Facility("in"), "");
+  auto transfer = KXLoggerFactory::createASLLoggerWithKXLoggingLevel(0, Facility("transfer"), "G");
   main->logMessage(Message("Info line", 3));
   main->logMessage(Message("Error line\nsecond", 5));
   main->logMessage(Message("Header only", 3, true));
@@ -317,7 +320,7 @@ TEST_F(KXLoggingFileGenerator, RendersEachFacilityIntoItsFileWithPrefixes)
   ASSERT_TRUE(generator.generateLogFileAtURL(dir + "/main.log"));
   ASSERT_TRUE(generator.generateIncomingConnectionLogFileAtURL(dir + "/in.txt"));
   ASSERT_TRUE(generator.generateOutgoingConnectionLogFileAtURL(dir + "/out.txt"));
-  ASSERT_TRUE(generator.generateDataTransceiverLogFileAtURL(dir + "/transfer.log", "gen.transfer"));
+  ASSERT_TRUE(generator.generateDataTransceiverLogFileAtURL(dir + "/transfer.log", Facility("transfer")));
 
   std::istringstream lines(ReadFile(dir + "/main.log"));
   std::string line;

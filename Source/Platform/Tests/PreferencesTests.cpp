@@ -3,6 +3,7 @@
 #include "Platform/Paths/XdgPaths.h"
 #include "Platform/Preferences/KXPreferences.h"
 #include "Platform/Preferences/StoragePlistImport.h"
+#include "TestSupport/TestRoot.h"
 
 #include <gmock/gmock.h>
 
@@ -66,7 +67,7 @@ std::vector<std::string> FolderEntries(const std::string& folder)
 // Runs a Python script with the arguments; gives its standard output, and the exit code.
 std::string RunPython(const std::string& script, const std::vector<std::string>& arguments, int& exitCode)
 {
-  const std::string scriptPath = std::string(std::getenv("ZELIO_TEST_ROOT")) + "/script.py";
+  const std::string scriptPath = zeliotest::TestRoot() + "/script.py";
   WriteFile(scriptPath, script);
   std::string command = "python3 '" + scriptPath + "'";
   for (const std::string& argument : arguments)

@@ -1,9 +1,10 @@
 #include "Platform/SessionState/LogindSessionState.h"
 #include "Platform/SessionState/ScreenLockStateObserver.h"
+#include "TestSupport/EnvironmentGuard.h"
+#include "TestSupport/TestRoot.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -16,13 +17,10 @@ class SessionStateLogind : public ::testing::Test
 protected:
   void SetUp() override
   {
-    folder = std::filesystem::temp_directory_path() /
-             ("zelio-session-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = zeliotest::TestRoot();
     std::filesystem::create_directories(folder / "sessions");
-    unsetenv("XDG_SESSION_ID");
+    environment.Unset("XDG_SESSION_ID");
   }
-  void TearDown() override { std::filesystem::remove_all(folder); }
 
   void Write(const std::filesystem::path& path, const std::string& text)
   {
@@ -35,6 +33,7 @@ protected:
   }
 
   std::filesystem::path folder;
+  zeliotest::EnvironmentGuard environment;
 };
 
 TEST_F(SessionStateLogind, ReadsLockAndActiveFromTheSessionFile)
@@ -67,9 +66,8 @@ TEST_F(SessionStateLogind, FindsTheSessionThroughTheCgroup)
 TEST_F(SessionStateLogind, EnvironmentSessionIdComesFirst)
 {
   Write(folder / "cgroup", "0::/user.slice/session-2.scope\n");
-  setenv("XDG_SESSION_ID", "5", 1);
+  environment.Set("XDG_SESSION_ID", "5");
   EXPECT_EQ("5", State().FindSessionId());
-  unsetenv("XDG_SESSION_ID");
 }
 
 TEST_F(SessionStateLogind, FallsBackToUnlockedWithAReason)
@@ -85,9 +83,8 @@ TEST_F(SessionStateLogind, FallsBackToUnlockedWithAReason)
     EXPECT_FALSE(info.locked) << id;
     EXPECT_FALSE(info.reason.empty()) << id;
   }
-  setenv("XDG_SESSION_ID", "../secret", 1);
+  environment.Set("XDG_SESSION_ID", "../secret");
   EXPECT_EQ("", State().FindSessionId());
-  unsetenv("XDG_SESSION_ID");
 }
 
 TEST(ScreenLockObserver, CallsBackOncePerRealChange)

@@ -8,6 +8,7 @@
 #include "Platform/UserDefaults/KXUserDefaults.h"
 #include "Platform/ZIVizorovodu/KXBundle.h"
 #include "Platform/ZIVizorovodu/KXUserUtils.h"
+#include "TestSupport/TestRoot.h"
 
 #include <gmock/gmock.h>
 
@@ -23,7 +24,7 @@ namespace SystemFactsTestsDetail
 
 std::string Root()
 {
-  return std::getenv("ZELIO_TEST_ROOT");
+  return zeliotest::TestRoot();
 }
 
 void Write(const std::string& path, const std::string& contents, mode_t mode = 0644)

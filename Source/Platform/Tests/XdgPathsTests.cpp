@@ -1,27 +1,49 @@
 #include "Platform/Paths/XdgPaths.h"
+#include "TestSupport/EnvironmentGuard.h"
 
 #include <gmock/gmock.h>
 
-#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace XdgPathsTestsDetail
 {
 
 TEST(XdgPaths, HonoursAbsoluteVariablesAndFallsBackUnderHome)
 {
-  setenv("HOME", "/home/someone/", 1);
-  setenv("XDG_STATE_HOME", "/var/state//", 1);
+  zeliotest::EnvironmentGuard environment;
+  environment.Set("HOME", "/home/someone/");
+  environment.Set("XDG_STATE_HOME", "/var/state//");
   EXPECT_EQ(xdgpaths::StateHome(), "/var/state");
-  setenv("XDG_STATE_HOME", "relative/state", 1);
+  environment.Set("XDG_STATE_HOME", "relative/state");
   EXPECT_EQ(xdgpaths::StateHome(), "/home/someone/.local/state");
-  unsetenv("XDG_CONFIG_HOME");
-  unsetenv("XDG_DATA_HOME");
-  unsetenv("XDG_CACHE_HOME");
+  environment.Unset("XDG_CONFIG_HOME");
+  environment.Unset("XDG_DATA_HOME");
+  environment.Unset("XDG_CACHE_HOME");
   EXPECT_EQ(xdgpaths::ConfigHome(), "/home/someone/.config");
   EXPECT_EQ(xdgpaths::DataHome(), "/home/someone/.local/share");
   EXPECT_EQ(xdgpaths::CacheHome(), "/home/someone/.cache");
-  unsetenv("ZELIO_MACHINE_DIR");
+  environment.Unset("ZELIO_MACHINE_DIR");
   EXPECT_EQ(xdgpaths::MachineDataDir(), "/var/lib");
+}
+
+TEST(XdgPaths, RootAsAFolderAndHomeFromTheUserDatabase)
+{
+  zeliotest::EnvironmentGuard environment;
+  // A bare "/" is no state folder; a home of "/" (a service account) gives no double slash.
+  environment.Set("XDG_STATE_HOME", "/");
+  environment.Set("HOME", "/");
+  EXPECT_EQ(xdgpaths::StateHome(), "/.local/state");
+  EXPECT_EQ(xdgpaths::HomeDir(), "/");
+
+  // Without an absolute HOME the owner's entry in the user database counts.
+  environment.Unset("XDG_STATE_HOME");
+  environment.Set("HOME", "relative");
+  const passwd* entry = getpwuid(getuid());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(xdgpaths::HomeDir(), entry->pw_dir);
+  environment.Unset("HOME");
+  EXPECT_EQ(xdgpaths::HomeDir(), entry->pw_dir);
 }
 
 } // namespace XdgPathsTestsDetail

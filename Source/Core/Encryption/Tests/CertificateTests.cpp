@@ -10,6 +10,7 @@
 #include "Core/Encryption/Certificate/IRootCertificateSettings.h"
 #include "Core/Helper/Encryption/SecureNetworkException.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -444,6 +445,7 @@ TEST(CertificateMutableTest, ChangesNeverReachOtherCertificates)
 
 TEST(CertificateRootTest, ConfiguredRootsAreParsedOnceAndKept)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   kxencrypt::IRootCertificateSettings::Register(
       std::make_shared<FakeRootCertificateSettings>("root-test.cert", "root-production.cert"));
   const Certificate& test = kxencrypt::GetRootCertificate(true);
@@ -462,6 +464,7 @@ TEST(CertificateRootTest, ConfiguredRootsAreParsedOnceAndKept)
 
 TEST(CertificateRootTest, MissingOrUnusableRootIsInvalidAndNotKept)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   zeliotest::LogCapture log(300);
   EXPECT_FALSE(kxencrypt::GetRootCertificate(true).IsValid());
   EXPECT_TRUE(log.Contains(L"GetRootCertificate: no root certificate configured (test: 1)"));

@@ -1,6 +1,7 @@
 #include "Core/Encryption/Tests/CryptoTestHelpers.h"
 
 #include "Core/Helper/Encryption/CryptoException.h"
+#include "TestSupport/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,7 @@ namespace kxencrypttest
 
 std::vector<unsigned char> BytesFromHex(const std::string& hex)
 {
-  std::vector<unsigned char> bytes;
-  std::string digits;
-  for (char c : hex)
-    if (!std::isspace(static_cast<unsigned char>(c)))
-      digits.push_back(c);
-  if (digits.size() % 2 != 0)
-    throw std::invalid_argument("odd hex length");
-  for (size_t i = 0; i < digits.size(); i += 2)
-    bytes.push_back(static_cast<unsigned char>(std::stoul(digits.substr(i, 2), nullptr, 16)));
-  return bytes;
+  return zeliotest::BytesFromHex(hex);
 }
 
 kxhelper::ByteArrayTuple FromHex(const std::string& hex)
@@ -42,15 +34,7 @@ kxhelper::CByteArrayWrapper WrapperFromHex(const std::string& hex)
 
 std::string ToHex(const kxhelper::ByteArrayTuple& bytes)
 {
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  const unsigned char* data = bytes.get<1>().get();
-  for (uint64_t i = 0; data && i < bytes.get<0>(); ++i)
-  {
-    hex.push_back(digits[data[i] >> 4]);
-    hex.push_back(digits[data[i] & 0xF]);
-  }
-  return hex;
+  return zeliotest::ToHex(bytes);
 }
 
 std::string ToHex(const kxhelper::CByteArrayWrapper& bytes)

@@ -5,6 +5,7 @@
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
 #include "FakeStoredDataCipherFactory.h"
 #include "StoredDataTestSupport.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -98,11 +99,11 @@ TEST_F(KeyHandle, TextForm)
 
 TEST_F(KeyHandle, TheDocumentedExampleId17)
 {
+  ZELIOTEST_IN_OWN_PROCESS(); // key ids count from the process start
   std::vector<StoredDataKeyHandle> keys;
   while (keys.empty() || keys.back().GetKeyID() < 17)
     keys.push_back(SDE::CreateKey(false, false));
-  if (keys.back().GetKeyID() != 17)
-    GTEST_SKIP() << "ids of this process are past 17 already";
+  ASSERT_EQ(keys.back().GetKeyID(), 17u);
   EXPECT_EQ(Text(keys.back()), L"KeyHandle: ID: 17 (secret, data)");
 }
 

@@ -5,6 +5,7 @@
 #include "Core/Encryption/Util/SafeNumber.h"
 #include "Core/Encryption/Util/SafeNumberException.h"
 #include "Core/Helper/BCommand/BCommand.h"
+#include "TestSupport/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -110,18 +111,6 @@ TEST(CertificateSignableRepresentationTest, CoversBorrowedParametersAndSharesNot
   EXPECT_EQ((Bytes{0x05, 3, 0, 0, 0, 0xAA, 0xBB, 0xCC}), ToBytes(block));
 }
 
-std::string Hex(const kxhelper::ByteArrayTuple& tuple)
-{
-  static const char digits[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char byte : ToBytes(tuple))
-  {
-    text += digits[byte >> 4];
-    text += digits[byte & 15];
-  }
-  return text;
-}
-
 // Expected digests from Python's hashlib: sha256(sha256(a).digest() + b).
 TEST(SafeNumberChainedHashTest, DigestOfDigestAndSecondValue)
 {
@@ -140,7 +129,7 @@ TEST(SafeNumberChainedHashTest, DigestOfDigestAndSecondValue)
   {
     const kxhelper::ByteArrayTuple digest =
         kxencrypt::ChainedHashSHA2_256(kxhelper::MakeByteArrayTuple(c.a), kxhelper::MakeByteArrayTuple(c.b));
-    EXPECT_EQ(c.expected, Hex(digest));
+    EXPECT_EQ(c.expected, zeliotest::ToHex(digest));
     EXPECT_EQ(c.expected.size() / 2, digest.get<0>());
   }
   // A tuple with a length but no buffer counts as empty too.

@@ -11,6 +11,7 @@
 #include "Core/Encryption/Srp/SRP.h"
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
 #include "Core/Helper/Encryption/CryptoException.h"
+#include "TestSupport/Hex.h"
 
 #include <cryptopp/integer.h>
 #include <cryptopp/sha.h>
@@ -33,24 +34,11 @@ namespace SrpTests
 
 using kxhelper::ByteArrayTuple;
 
+using zeliotest::ToHex;
+
 ByteArrayTuple FromHex(const std::string& hex)
 {
-  std::vector<unsigned char> bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2)
-    bytes.push_back(static_cast<unsigned char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-  return kxhelper::MakeByteArrayTuple(bytes);
-}
-
-std::string ToHex(const ByteArrayTuple& bytes)
-{
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (uint64_t i = 0; i < bytes.get<0>(); ++i)
-  {
-    hex += digits[bytes.get<1>()[i] >> 4];
-    hex += digits[bytes.get<1>()[i] & 15];
-  }
-  return hex;
+  return zeliotest::TupleFromHex(hex);
 }
 
 std::string ToHex(const CryptoPP::Integer& value)

@@ -10,6 +10,7 @@
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
 #include "FakeStoredDataCipherFactory.h"
 #include "StoredDataTestSupport.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <boost/make_shared.hpp>
 #include <cryptopp/rsa.h>
@@ -121,6 +122,7 @@ TEST(StoredDataKeyFactory, RefusedPackedKeysAndWellKnownIds)
 
 TEST(StoredDataKeyMasterKeys, UnconfiguredOrMalformedModulusIsRefused)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   struct Settings : kxencrypt::IMasterKeySettings
   {
     std::string GetMasterKeyModulus(int id) const override { return id == 0 ? "" : "0x1234"; }
@@ -168,9 +170,8 @@ TEST(StoredDataKeyMasterKeys, TwoDistinctPublic1024BitKeysThatNeverExport)
 
 TEST_F(StoredDataKeyLowLevel, IdsOfTheProcessStartAtOne)
 {
-  const uint64_t first = lowLevel->CreateAESKey(false);
-  if (first != 1)
-    GTEST_SKIP() << "not the first key of this process";
+  ZELIOTEST_IN_OWN_PROCESS();
+  ASSERT_EQ(lowLevel->CreateAESKey(false), 1u);
   EXPECT_EQ(lowLevel->CreateAESKey(false), 2u);
   lowLevel->RemoveKey(1);
   EXPECT_EQ(lowLevel->CreateAESKey(false), 3u);
@@ -446,6 +447,7 @@ TEST_F(StoredDataKeyLowLevel, ForgedPasswordHeaderIsRefusedBeforeDerivation)
 
 TEST(StoredDataKeyNoCipherFactory, CryptographyFailsUntilOneIsInstalled)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   const auto lowLevel = StoredDataEncryptionLowLevel::GetInstance();
   const uint64_t key = lowLevel->CreateAESKey(false);
   const auto failure = CryptoFailureOf([&] { lowLevel->EncryptData(key, Bytes("x"), CBC); });

@@ -3,58 +3,10 @@
 #include "Core/Helper/Edition/Edition.h"
 #include "Core/Helper/Logging/Loggers.h"
 #include "Core/Helper/TextHelpers/StringConversion.h"
-#include "Platform/ZIVizorovodu/KXUserUtils.h"
-
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <vector>
+#include "Platform/Paths/XdgPaths.h"
 
 namespace kxhelper
 {
-
-namespace LogDirectoryDetail
-{
-
-// The home folder from the user database; empty when the user has no entry.
-std::string homeOfUser(uid_t uid)
-{
-  const long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-  passwd entry{};
-  passwd* result = nullptr;
-  while (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &result) == ERANGE && buffer.size() < (1u << 20))
-    buffer.resize(buffer.size() * 2);
-  if (result == nullptr || result->pw_dir == nullptr)
-    return {};
-  return result->pw_dir;
-}
-
-// The state folder: $XDG_STATE_HOME when it holds an absolute path, else the owner's
-// ~/.local/state (also for a bare "/"); empty when the owner has no user entry.
-std::string stateFolder()
-{
-  const char* variable = std::getenv("XDG_STATE_HOME");
-  if (variable != nullptr && variable[0] == '/')
-  {
-    std::string path(variable);
-    while (path.size() > 1 && path.back() == '/')
-      path.pop_back();
-    if (path != "/")
-      return path;
-  }
-  const std::string home = homeOfUser(getProcessOwnerUID());
-  if (home.empty())
-    return {};
-  std::string base = home;
-  while (!base.empty() && base.back() == '/')
-    base.pop_back();
-  return base + "/.local/state";
-}
-
-} // namespace LogDirectoryDetail
 
 int GetLogLevel()
 {
@@ -138,7 +90,9 @@ int ReadLoggerLevel(unsigned int loggerIndex)
 
 std::wstring GetLogDirectory()
 {
-  const std::string state = LogDirectoryDetail::stateFolder();
+  // The platform layer's one rule for the state folder, which the log journal uses too: the
+  // generated files and the journal they are made from always share one root.
+  const std::string state = xdgpaths::StateHome();
   if (state.empty())
     return {};
   return kxstd::Utf8ToWString(state) + (Edition::IsZelioEdition() ? L"/Zelio/" : L"/Kestrix/");

@@ -27,7 +27,9 @@ std::wstring LogLevelPrefix(int level);
 int LogLevelToLoggerIndex(int level);
 int ReadLoggerLevel(unsigned int loggerIndex);
 
-// The log folder of the process owner; always ends with a slash; empty when the owner is unknown.
+// The log folder of the process owner: "<state folder>/Zelio/" or "<state folder>/Kestrix/" by
+// edition, the state folder as the platform layer finds it (xdgpaths::StateHome); empty when
+// there is no home folder (no HOME and no user entry).
 std::wstring GetLogDirectory();
 // Writes the log files into the log folder and returns the main log file's path.
 std::wstring GenerateLogFiles();

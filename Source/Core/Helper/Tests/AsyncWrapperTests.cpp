@@ -5,6 +5,7 @@
 #include "Core/Helper/AsyncWrapper/StrandPostWrapper.h"
 #include "Core/Helper/Edition/Edition.h"
 #include "Core/Helper/Std/CException.h"
+#include "TestSupport/OwnProcess.h"
 #include "TestSupport/WaitUntil.h"
 
 #include <boost/asio/io_context.hpp>
@@ -66,19 +67,6 @@ private:
   std::condition_variable m_Changed;
   int m_Value = 0;
 };
-
-template <typename Predicate>
-bool PollUntil(Predicate predicate)
-{
-  const auto deadline = std::chrono::steady_clock::now() + WaitBound;
-  while (!predicate())
-  {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 int ThreadCountOfProcess()
 {
@@ -156,7 +144,9 @@ TEST(BasicIOServiceTest, WorkersStartWithTheirIndexAndRunHandlersInParallel)
 
 TEST(BasicIOServiceTest, StopFinishesTheQueueReturnsPromptlyAndOnlyOnce)
 {
-  BasicIOService service(4); // the default 5-second timeout: Stop must not wait for it
+  // A stop timeout far beyond the wait below: Stop returning within it shows that it waited for
+  // the queue, not for the timeout.
+  BasicIOService service(4, BasicIOService::ThreadStartFunction(), std::chrono::minutes(10));
   AsioIOServiceRef ref(*service.GetIOContext());
   std::atomic<int> ran{0};
   for (int i = 0; i < 200; ++i)
@@ -167,9 +157,13 @@ TEST(BasicIOServiceTest, StopFinishesTheQueueReturnsPromptlyAndOnlyOnce)
       ref.PostCopy(std::function<void()>([&] { ++ran; }));
   }
 
-  const auto start = std::chrono::steady_clock::now();
-  service.Stop();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  std::atomic<bool> stopped{false};
+  std::thread stopper([&] {
+    service.Stop();
+    stopped = true;
+  });
+  EXPECT_TRUE(zeliotest::WaitUntil([&] { return stopped.load(); }));
+  stopper.join();
   EXPECT_EQ(200, ran.load());
   EXPECT_TRUE(service.GetIOContext()->stopped());
 
@@ -196,7 +190,7 @@ TEST(BasicIOServiceTest, HandlerOutlastingTheStopTimeoutMakesStopAbandonTheQueue
     released.wait_for(WaitBound);
   });
   ref.Post([&, token] { queuedRan = true; });
-  ASSERT_TRUE(PollUntil([&] { return blockerStarted.load(); }));
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return blockerStarted.load(); }));
 
   std::atomic<bool> stopReturned{false};
   std::thread stopper([&] {
@@ -204,7 +198,7 @@ TEST(BasicIOServiceTest, HandlerOutlastingTheStopTimeoutMakesStopAbandonTheQueue
     stopReturned = true;
   });
   // The timed wait gives up and stops the context while the blocker still runs...
-  EXPECT_TRUE(PollUntil([&] { return ioContext->stopped(); }));
+  EXPECT_TRUE(zeliotest::WaitUntil([&] { return ioContext->stopped(); }));
   EXPECT_FALSE(stopReturned.load());
   // ...and Stop returns once the blocker ends, without running what was queued behind it.
   release.set_value();
@@ -377,23 +371,17 @@ TEST(AsioStrandTest, DispatchRunsInlineOnlyOnAThreadOfTheIOContext)
   // From a worker that is outside the strand, an idle strand runs it at once. The first handler
   // may still be finishing on the other worker when its promise is set, so the strand counts as
   // busy for a moment: try again until it has gone idle.
-  bool inline_ = false;
-  for (int attempt = 0; attempt < 1000 && !inline_; ++attempt)
-  {
-    std::promise<bool> ranInline;
-    ref.Post([&strand, &ranInline] {
+  EXPECT_TRUE(zeliotest::WaitUntil([&] {
+    auto ranInline = std::make_shared<std::promise<bool>>();
+    ref.Post([&strand, ranInline] {
       // Shared: a queued handler runs after this one has returned.
       auto ran = std::make_shared<std::atomic<bool>>(false);
       strand.Dispatch([&strand, ran] { *ran = strand.RunningInThisThread(); });
-      ranInline.set_value(*ran && !strand.RunningInThisThread());
+      ranInline->set_value(*ran && !strand.RunningInThisThread());
     });
-    auto ranInlineFuture = ranInline.get_future();
-    ASSERT_EQ(std::future_status::ready, ranInlineFuture.wait_for(WaitBound));
-    inline_ = ranInlineFuture.get();
-    if (!inline_)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_TRUE(inline_);
+    auto ranInlineFuture = ranInline->get_future();
+    return ranInlineFuture.wait_for(WaitBound) == std::future_status::ready && ranInlineFuture.get();
+  }));
   service.Stop();
 }
 
@@ -451,10 +439,11 @@ TEST(AsyncWrapperTest, StrandPostWrapperPostsCopiesOfTheArgumentsOntoTheStrand)
   service.Stop();
 }
 
-// --- The default I/O service (each test runs in a process of its own) -------------------------
+// --- The default I/O service (once per process: each test in a process of its own) ---------------
 
 TEST(AsyncWrapperDefaultIOServiceTest, WorkerCountFollowsEditionAndHardwareThreads)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   struct Case
   {
     int edition;
@@ -475,6 +464,7 @@ TEST(AsyncWrapperDefaultIOServiceTest, WorkerCountFollowsEditionAndHardwareThrea
 
 TEST(AsyncWrapperDefaultIOServiceTest, EditionSetBeforeFirstUseSizesThePool)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   ASSERT_TRUE(kxhelper::Edition::SetEdition(29));
   const unsigned int expected = std::max(2u, boost::thread::hardware_concurrency());
   EXPECT_EQ(expected, kxasyncwrapper::GetDefaultWorkerThreadCount());
@@ -492,6 +482,7 @@ TEST(AsyncWrapperDefaultIOServiceTest, EditionSetBeforeFirstUseSizesThePool)
 
 TEST(AsyncWrapperDefaultIOServiceTest, RunsStrandsOnWorkersThenStopsAndShutsDownInOrder)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   // First use from several threads at once creates one service.
   std::vector<std::future<boost::asio::io_context*>> firstUses;
   for (int i = 0; i < 8; ++i)
@@ -566,6 +557,7 @@ TEST(AsyncWrapperDefaultIOServiceTest, RunsStrandsOnWorkersThenStopsAndShutsDown
 
 TEST(AsyncWrapperDefaultIOServiceTest, StopAndShutdownBeforeFirstUseDoNothing)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   const int threadsBefore = ThreadCountOfProcess();
   kxasyncwrapper::StopDefaultIOService();
   kxasyncwrapper::ShutdownDefaultIOService();
@@ -577,6 +569,7 @@ TEST(AsyncWrapperDefaultIOServiceTest, StopAndShutdownBeforeFirstUseDoNothing)
 
 TEST(AsyncWrapperDefaultIOServiceTest, ShutdownFromADefaultWorkerThrowsAndCanBeRetried)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   const int threadsBefore = ThreadCountOfProcess();
   auto ref = AsioIOServiceRef::Create();
   std::promise<bool> refused;

@@ -485,7 +485,6 @@ BCommand BrokenSlotCommand()
 
 TEST(BCommandSerializeDeathTest, BrokenSlotStopsTheProcess)
 {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
         g_DeathCapture = new zeliotest::LogCapture(0);
@@ -505,7 +504,6 @@ TEST(BCommandSerializeDeathTest, BrokenSlotStopsTheProcess)
 
 TEST(BCommandDeserializeDeathTest, NullWithLengthStopsTheProcess)
 {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   BCommand command;
   EXPECT_DEATH(command.Deserialize(nullptr, 5), "");
   EXPECT_DEATH(command.DeserializeIncremental(nullptr, 5), "");

@@ -3,6 +3,7 @@
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
 #include "Core/Helper/Encoding/Base64.h"
 #include "Core/Helper/Tests/ByteArrayTestHelpers.h"
+#include "TestSupport/Hex.h"
 
 #include <gmock/gmock.h>
 
@@ -14,14 +15,6 @@ namespace Base64Tests
 using ByteArrayTestHelpers::Bytes;
 using ByteArrayTestHelpers::ToBytes;
 using ByteArrayTestHelpers::Tuple;
-
-Bytes FromHex(const std::string& hex)
-{
-  Bytes bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2)
-    bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  return bytes;
-}
 
 std::wstring Widen(const std::string& text)
 {
@@ -81,7 +74,7 @@ const Vector g_Python[] = {
 void CheckVector(const Vector& v)
 {
   SCOPED_TRACE(v.hex);
-  const Bytes bytes = FromHex(v.hex);
+  const Bytes bytes = zeliotest::BytesFromHex(v.hex);
   EXPECT_EQ(kxhelper::Base64Encode(bytes.data(), bytes.size()), v.standard);
   EXPECT_EQ(kxhelper::Base64Encode(Tuple(bytes)), v.standard);
   EXPECT_EQ(kxhelper::Base64EncodeToWString(bytes.data(), bytes.size()), Widen(v.standard));

@@ -2,6 +2,7 @@
 #include "Core/Helper/Branding/Branding.h"
 #include "Core/Helper/Branding/KXBranding.h"
 #include "Core/Helper/TextHelpers/StringConversion.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <gmock/gmock.h>
 
@@ -15,6 +16,7 @@ using kxhelper::Branding;
 
 TEST(BrandingBrand, GuiNameIsTakenOnceFromTheBaseName)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   kxhelper::SetUpBrand(L"Zelio", 1502, false);
   EXPECT_EQ(kxhelper::GetBrandBaseName(), L"Zelio");
   EXPECT_EQ(kxhelper::GetBrandBaseNameUtf8(), "Zelio");
@@ -31,6 +33,7 @@ TEST(BrandingBrand, GuiNameIsTakenOnceFromTheBaseName)
 
 TEST(BrandingTable, ValuesForZelio)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   kxhelper::SetUpBrand(L"Zelio", 15, false);
   const std::wstring P = kxhelper::BrandingDomainPrefix;
   ASSERT_EQ(P, L"com.kestrix");
@@ -128,6 +131,7 @@ TEST(BrandingTable, ValuesForZelio)
 
 TEST(BrandingTable, OtherBaseNamesAreLowerCasedInTheDomainAndNotTakenForZelio)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   kxhelper::SetUpBrand(L"ZeLIO", 15, true);
   EXPECT_EQ(Branding::domainIdentifier(), L"com.kestrix.zelio");
   EXPECT_EQ(Branding::desktopName(), L"Kestrix_Desktop") << "the Zelio test is case-sensitive";
@@ -144,6 +148,7 @@ TEST(BrandingTable, OtherBaseNamesAreLowerCasedInTheDomainAndNotTakenForZelio)
 
 TEST(BrandingTable, TwoThreadsAskingFirstShareOneBuild)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   kxhelper::SetUpBrand(L"Zelio", 15, false);
   std::atomic<int> ready{0};
   const std::wstring* seen[2] = {nullptr, nullptr};

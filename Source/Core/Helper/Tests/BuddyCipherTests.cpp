@@ -5,6 +5,7 @@
 #include "Core/Helper/Encryption/LegacyCryptoKeys.h"
 #include "Core/Helper/Tests/LegacyCryptoTestSupport.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <gmock/gmock.h>
 
@@ -17,11 +18,11 @@ using namespace LegacyCryptoTestSupport;
 using kxhelper::CEncryption;
 
 // SP 800-38A, F.2.1 (CBC-AES128.Encrypt).
-const Bytes kNistKey = FromHex("2b7e151628aed2a6abf7158809cf4f3c");
-const Bytes kNistIV = FromHex("000102030405060708090a0b0c0d0e0f");
-const Bytes kNistPlaintext = FromHex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+const Bytes kNistKey = BytesFromHex("2b7e151628aed2a6abf7158809cf4f3c");
+const Bytes kNistIV = BytesFromHex("000102030405060708090a0b0c0d0e0f");
+const Bytes kNistPlaintext = BytesFromHex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
                                      "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
-const Bytes kNistCiphertext = FromHex("7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"
+const Bytes kNistCiphertext = BytesFromHex("7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"
                                       "73bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7");
 
 Bytes LE32(uint32_t value)
@@ -78,7 +79,7 @@ TEST(BuddyCipher, RefusesPartialBlocksAndMissingKeys)
 // the padded plaintext encrypted with the session key.
 TEST(BuddyCipher, DeCryptBCommandReadsTheWritersPayload)
 {
-  const Bytes key = FromHex("000102030405060708090a0b0c0d0e0f");
+  const Bytes key = BytesFromHex("000102030405060708090a0b0c0d0e0f");
   const std::string text = "buddy command payload!";
   Bytes padded(text.begin(), text.end());
   padded.resize(32);
@@ -205,6 +206,7 @@ TEST(StorageCipher, PadsWithZeros)
 
 TEST(StorageCipher, FailsWithoutConfiguredKey)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   zeliotest::LogCapture capture(0);
   const Bytes value(16, 0x61);
   EXPECT_EQ(CEncryption::EncryptWithStorageKey(value.data(), value.size()).get<0>(), 0u);

@@ -3,6 +3,7 @@
 #include "Core/Helper/Version/BuildVersion.h"
 #include "Core/Helper/Version/ProtocolVersion.h"
 #include "Core/Helper/Version/VersionString.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,7 @@ TEST(BuildVersionText, IsBuiltFromTheNumbersWhenNoTextIsKept)
 
 TEST(BuildVersionText, FullTextAppendsExtraAndEditionCode)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   const kxversion::BuildVersion version(15, 4, 2, L"beta");
   EXPECT_EQ(kxversion::FullVersionText(version), L"15.4.2beta Unknown");
   kxhelper::Edition::SetEdition(28);

@@ -1,5 +1,6 @@
 #include "Core/Helper/Capabilities/CapabilityFlags.h"
 #include "Core/Helper/Edition/Edition.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <gmock/gmock.h>
 
@@ -10,6 +11,7 @@ namespace CapabilityMaskTestsDetail
 
 TEST(CapabilityMask, MeetingProductValuesStableAcrossThreads)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   kxhelper::Edition::SetEdition(kxhelper::Edition::ZelioEdition);
   uint32_t fromThreads[4][2] = {};
   std::vector<std::thread> threads;
@@ -31,6 +33,7 @@ TEST(CapabilityMask, MeetingProductValuesStableAcrossThreads)
 
 TEST(CapabilityMask, FrozenAtFirstCall)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   kxhelper::Edition::SetEdition(1);
   const uint32_t first = kxhelper::GetBaseCapabilityFlags();
   EXPECT_EQ(first & 0x860A90u, 0x860A90u);  // the constant bits are in every edition

@@ -6,7 +6,7 @@
 #include "Core/Helper/Configuration/RequestQueue.h"
 #include "Core/Helper/RoutedCommand/CRCmdAck.h"
 #include "Core/Helper/Tests/FakeConfigurationSecureNetwork.h"
-#include "Core/Helper/Tests/FakeIOService.h"
+#include "TestSupport/FakeIOService.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ManualDeadlineTimerFactory.h"
 

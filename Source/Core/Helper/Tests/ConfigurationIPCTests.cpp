@@ -6,7 +6,7 @@
 #include "Core/Helper/Configuration/ConfigurationIPCCommandHandler.h"
 #include "Core/Helper/Tests/FakeConfigurationIPCLink.h"
 #include "Core/Helper/Tests/FakeConfigurationSecureNetwork.h"
-#include "Core/Helper/Tests/FakeIOService.h"
+#include "TestSupport/FakeIOService.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ManualDeadlineTimerFactory.h"
 

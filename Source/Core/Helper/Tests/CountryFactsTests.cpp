@@ -1,16 +1,16 @@
 #include "Core/Helper/Country/CountryCode.h"
+#include "TestSupport/EnvironmentGuard.h"
 
 #include <gmock/gmock.h>
-
-#include <cstdlib>
 
 namespace CountryFactsTestsDetail
 {
 
 TEST(CountryFacts, CodeFromTheLocale)
 {
-  unsetenv("LC_MESSAGES");
-  unsetenv("LANG");
+  zeliotest::EnvironmentGuard environment;
+  environment.Unset("LC_MESSAGES");
+  environment.Unset("LANG");
   struct Case
   {
     const char* locale;
@@ -22,24 +22,25 @@ TEST(CountryFacts, CodeFromTheLocale)
   };
   for (const Case& c : cases)
   {
-    setenv("LC_ALL", c.locale, 1);
+    environment.Set("LC_ALL", c.locale);
     EXPECT_EQ(kxhelper::GetCountryCode(), c.code) << c.locale;
   }
 }
 
 TEST(CountryFacts, LocaleVariablesInOrderAndNoneAtAll)
 {
-  unsetenv("LC_ALL");
-  unsetenv("LC_MESSAGES");
-  unsetenv("LANG");
+  zeliotest::EnvironmentGuard environment;
+  environment.Unset("LC_ALL");
+  environment.Unset("LC_MESSAGES");
+  environment.Unset("LANG");
   EXPECT_EQ(kxhelper::GetCountryCode(), L"");
-  setenv("LANG", "it_IT.UTF-8", 1);
+  environment.Set("LANG", "it_IT.UTF-8");
   EXPECT_EQ(kxhelper::GetCountryCode(), L"it");
-  setenv("LC_MESSAGES", "nl_BE", 1);
+  environment.Set("LC_MESSAGES", "nl_BE");
   EXPECT_EQ(kxhelper::GetCountryCode(), L"be");
-  setenv("LC_ALL", "", 1);
+  environment.Set("LC_ALL", "");
   EXPECT_EQ(kxhelper::GetCountryCode(), L"be");
-  setenv("LC_ALL", "ja_JP", 1);
+  environment.Set("LC_ALL", "ja_JP");
   EXPECT_EQ(kxhelper::GetCountryCode(), L"jp");
 }
 

@@ -1,6 +1,7 @@
-// The edition number is process-wide; ctest runs each test in a process of its own, so every
-// test starts without an edition.
+// The edition number is process-wide: every test that sets or reads the stored number runs in a
+// process of its own, so it starts without an edition.
 #include "Core/Helper/Edition/Edition.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,7 @@ void CheckAcrossEditions(const std::vector<SetCase>& cases)
 
 TEST(EditionStore, NothingIsSetWithoutACall)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   EXPECT_FALSE(kxhelper::Edition::IsEditionSet());
   EXPECT_EQ(kxhelper::Edition::GetEdition(), 0);
   EXPECT_STREQ(kxhelper::Edition::GetEditionShortCode(), L"Unknown");
@@ -109,6 +111,7 @@ TEST(EditionStore, NothingIsSetWithoutACall)
 
 TEST(EditionStore, ZeroDoesNotClearAStoredNumber)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   EXPECT_TRUE(kxhelper::Edition::SetEdition(28));
   EXPECT_FALSE(kxhelper::Edition::SetEdition(0));
   EXPECT_EQ(kxhelper::Edition::GetEdition(), 28);
@@ -118,6 +121,7 @@ TEST(EditionStore, ZeroDoesNotClearAStoredNumber)
 
 TEST(EditionStore, AFirstCallWithZeroStoresZero)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   EXPECT_TRUE(kxhelper::Edition::SetEdition(0));
   EXPECT_TRUE(kxhelper::Edition::IsEditionSet());
   EXPECT_EQ(kxhelper::Edition::GetEdition(), 0);
@@ -129,6 +133,7 @@ TEST(EditionStore, AFirstCallWithZeroStoresZero)
 
 TEST(EditionStore, ALaterNumberReplacesTheStoredOne)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   EXPECT_TRUE(kxhelper::Edition::SetEdition(28));
   EXPECT_TRUE(kxhelper::Edition::SetEdition(5));
   EXPECT_EQ(kxhelper::Edition::GetEdition(), 5);
@@ -137,16 +142,19 @@ TEST(EditionStore, ALaterNumberReplacesTheStoredOne)
 
 TEST(EditionSets, EachSetHoldsExactlyItsNumbers)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   CheckAcrossEditions(EditionSets());
 }
 
 TEST(EditionFeatureSwitches, EachSwitchValueHoldsExactlyItsEditions)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   CheckAcrossEditions(FeatureSwitches());
 }
 
 TEST(EditionNumbers, TidecareAndTidelinkTestsOfAGivenNumber)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   for (int edition = -1; edition <= 40; ++edition)
   {
     EXPECT_EQ(kxhelper::Edition::IsTidecareNumber(edition), edition == 2 || edition == 3) << edition;

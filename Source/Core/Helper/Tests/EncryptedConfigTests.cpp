@@ -11,6 +11,7 @@
 #include "Core/Helper/Clock/TickCount.h"
 #include "Platform/IPP/IppCore.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <gmock/gmock.h>
 
@@ -21,8 +22,8 @@ namespace EncryptedConfigTests
 
 using namespace LegacyCryptoTestSupport;
 
-const Bytes kKey = FromHex("00112233445566778899aabbccddeeff");
-const Bytes kIV = FromHex("0f0e0d0c0b0a09080706050403020100");
+const Bytes kKey = BytesFromHex("00112233445566778899aabbccddeeff");
+const Bytes kIV = BytesFromHex("0f0e0d0c0b0a09080706050403020100");
 
 void Configure()
 {
@@ -60,6 +61,7 @@ TEST(EncryptedConfig, DecodesZeroPaddedUtf16)
 
 TEST(EncryptedConfig, EmptyResults)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   zeliotest::LogCapture capture(0);
   // Not configured: the empty text, not a zero-key decryption.
   EXPECT_EQ(kxhelper::DecodeEncryptedConfigString(L"AAAAAAAAAAAAAAAAAAAAAA=="), L"");
@@ -78,6 +80,7 @@ TEST(EncryptedConfig, EmptyResults)
 
 TEST(RuntimeStartup, StoresTheStartSecondAndStartsTheImagingKit)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   EXPECT_EQ(kxhelper::GetStartSecond(), 0u);
   const uint64_t before = kxhelper::GetTickCountMs() / 1000;
   kxhelper::InitializeRuntimeHelpers();

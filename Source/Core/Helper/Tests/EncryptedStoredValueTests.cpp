@@ -9,6 +9,7 @@
 #include "Core/Helper/Tests/FakeStorageInterface.h"
 #include "Core/Helper/Tests/LegacyCryptoTestSupport.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <gmock/gmock.h>
 
@@ -26,10 +27,11 @@ using kxhelper::CStorageEncrypted;
 using kxhelper::PropertyFlags;
 using LegacyCryptoTestSupport::Bytes;
 using testing::ElementsAre;
+using zeliotest::ToHex;
 using zeliotest::FakeStorageInterface;
 
-const Bytes kStorageKey = LegacyCryptoTestSupport::FromHex("2b7e151628aed2a6abf7158809cf4f3c");
-const Bytes kStorageIV = LegacyCryptoTestSupport::FromHex("000102030405060708090a0b0c0d0e0f");
+const Bytes kStorageKey = LegacyCryptoTestSupport::BytesFromHex("2b7e151628aed2a6abf7158809cf4f3c");
+const Bytes kStorageIV = LegacyCryptoTestSupport::BytesFromHex("000102030405060708090a0b0c0d0e0f");
 
 // Type codes of the two ciphers.
 const PropertyFlags BuiltIn = kxhelper::PropertyFlag::Make(0x88, 0x2);
@@ -44,11 +46,6 @@ void ConfigureStorageKey()
 Bytes Stored(FakeStorageInterface& storage, const std::wstring& key)
 {
   return LegacyCryptoTestSupport::ToBytes(boost::get<ByteArrayTuple>(storage.items.at(key)));
-}
-
-std::string Hex(const Bytes& bytes)
-{
-  return LegacyCryptoTestSupport::ToHex(bytes);
 }
 
 // openssl decrypts a stored item: the stored-data cipher without padding, or the name-keyed
@@ -85,7 +82,7 @@ TEST(EncryptedStoredValue, TextsRoundTripWithBothCiphersInTheirLayouts)
   // Three UTF-32 units and a zero unit fill one block exactly.
   const Bytes builtIn = Stored(storage, L"ProxyPassword");
   EXPECT_EQ(builtIn.size(), 16u);
-  const Bytes plain = OpensslDecrypt(builtIn, Hex(kStorageKey), Hex(kStorageIV), false);
+  const Bytes plain = OpensslDecrypt(builtIn, ToHex(kStorageKey), ToHex(kStorageIV), false);
   EXPECT_EQ(plain, (Bytes{'a', 0, 0, 0, 'b', 0, 0, 0, 'c', 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(storage.LoadCryptedString(L"ProxyPassword", BuiltIn), std::wstring(L"abc"));
 
@@ -94,7 +91,7 @@ TEST(EncryptedStoredValue, TextsRoundTripWithBothCiphersInTheirLayouts)
   // IV, then 5 units + terminator = 24 bytes padded to 32.
   EXPECT_EQ(nameKeyed.size(), 48u);
   const Bytes decrypted = OpensslDecrypt(Bytes(nameKeyed.begin() + 16, nameKeyed.end()), NameKeyHex("Secret"),
-                                         Hex(Bytes(nameKeyed.begin(), nameKeyed.begin() + 16)), true);
+                                         ToHex(Bytes(nameKeyed.begin(), nameKeyed.begin() + 16)), true);
   ASSERT_EQ(decrypted.size(), 24u);
   EXPECT_EQ(decrypted[8], 0xfc);  // the third unit, U+00FC
   EXPECT_EQ(storage.LoadCryptedString(L"Secret", NameKey), std::wstring(L"Gr\u00fc\u00dfe"));
@@ -148,7 +145,7 @@ TEST(EncryptedStoredValue, IntVectorsInBothCiphers)
   storage.SaveCryptedIntVector(L"Ports", values, kxhelper::PropertyFlag::Make(0xC2, 2));
   const Bytes builtIn = Stored(storage, L"Ports");
   EXPECT_EQ(builtIn.size(), 16u);
-  EXPECT_EQ(OpensslDecrypt(builtIn, Hex(kStorageKey), Hex(kStorageIV), false),
+  EXPECT_EQ(OpensslDecrypt(builtIn, ToHex(kStorageKey), ToHex(kStorageIV), false),
             (Bytes{3, 0, 0, 0, 7, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0x40}));
   EXPECT_EQ(storage.LoadCryptedIntVector(L"Ports", kxhelper::PropertyFlag::Make(0xC2, 2)), values);
 
@@ -237,6 +234,7 @@ TEST(EncryptedStoredValue, DamagedItemsLoadAsNothingNeverAsEmpty)
 
 TEST(EncryptedStoredValue, WithoutAStorageKeyNothingIsWrittenAndNothingLoads)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   zeliotest::LogCapture capture;
   FakeStorageInterface storage;
   storage.SaveByteArray(L"Old", kxhelper::MakeByteArrayTuple(16));

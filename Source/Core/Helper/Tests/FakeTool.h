@@ -4,29 +4,22 @@
 // started with, and a way to run Python as the real counterpart of a format.
 
 #include "Platform/KXInstallation/KXTask.h"
+#include "TestSupport/TestRoot.h"
+#include "TestSupport/WaitUntil.h"
 
 #include <gmock/gmock.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace zeliotest
 {
-
-inline std::string TestRoot()
-{
-  const char* root = std::getenv("ZELIO_TEST_ROOT");
-  return root != nullptr ? root : "";
-}
 
 inline std::string ReadWholeFile(const std::string& path)
 {
@@ -57,16 +50,11 @@ public:
   const std::string& Path() const { return m_Path; }
   std::string ArgumentsFile() const { return m_Path + ".args"; }
 
-  // The recorded arguments, waiting up to the timeout for a tool that was not waited for.
-  std::optional<std::vector<std::string>> Arguments(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const
+  // The recorded arguments, waiting (with a bound) for a tool that was not waited for.
+  std::optional<std::vector<std::string>> Arguments() const
   {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (access(ArgumentsFile().c_str(), F_OK) != 0)
-    {
-      if (std::chrono::steady_clock::now() >= end)
-        return std::nullopt;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    if (!WaitUntil([this] { return access(ArgumentsFile().c_str(), F_OK) == 0; }))
+      return std::nullopt;
     const std::string all = ReadWholeFile(ArgumentsFile());
     std::vector<std::string> arguments;
     std::string::size_type start = 0;

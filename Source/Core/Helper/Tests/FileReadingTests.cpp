@@ -1,13 +1,13 @@
 #include "Core/Helper/FileReading/FileUtils.h"
 
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/TestRoot.h"
 
 #include <gmock/gmock.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 
 namespace FileReadingTestsDetail
@@ -16,7 +16,7 @@ namespace FileReadingTestsDetail
 class FileReading : public ::testing::Test
 {
 protected:
-  std::string Path(const std::string& name) const { return std::string(std::getenv("XDG_CACHE_HOME")) + "/" + name; }
+  std::string Path(const std::string& name) const { return zeliotest::TestRoot() + "/" + name; }
   std::string Write(const std::string& name, const std::string& bytes) const
   {
     std::ofstream(Path(name), std::ios::binary) << bytes;
@@ -53,7 +53,7 @@ TEST_F(FileReading, MissingEmptyAndDirectoryFailWithTheirLines)
                                  std::wstring(empty.begin(), empty.end())));
 
   m_Capture.Clear();
-  const std::string folder = std::getenv("XDG_CACHE_HOME");
+  const std::string folder = zeliotest::TestRoot();
   EXPECT_FALSE(FileUtils::ReadFileToString(folder, out));
   EXPECT_TRUE(m_Capture.Contains(L"FileUtils::ReadFileToString(): Could not read size of file " +
                                  std::wstring(folder.begin(), folder.end())));

@@ -2,6 +2,7 @@
 #include "Core/Helper/Installation/HelperStringArguments.h"
 #include "Core/Helper/Settings/ISettingsDomainDefinitions.h"
 #include "Platform/KXCoding/KXKeyedArchive.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <gmock/gmock.h>
 
@@ -30,11 +31,17 @@ public:
 class HelperStringArgumentsFixture : public testing::Test
 {
 protected:
-  void SetUp() override { kxhelper::SetUpBrand(L"Zelio", 15, false); }
+  // The brand is set once per process.
+  void SetUp() override
+  {
+    if (zeliotest::InOwnProcess())
+      kxhelper::SetUpBrand(L"Zelio", 15, false);
+  }
 };
 
 TEST_F(HelperStringArgumentsFixture, InitTakesTheBrandingAndSettingsNames)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   ISettingsDomainDefinitions::Register(std::make_shared<FakeSettingsDomainDefinitions>());
   const std::shared_ptr<HelperStringArguments> arguments = HelperStringArguments::stringArguments();
   const std::pair<const char*, const char*> expected[] = {
@@ -91,6 +98,7 @@ TEST_F(HelperStringArgumentsFixture, InitTakesTheBrandingAndSettingsNames)
 
 TEST_F(HelperStringArgumentsFixture, SettingsNamesStayEmptyUntilDefined)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   ISettingsDomainDefinitions::Register(nullptr);
   const HelperStringArguments arguments;
   EXPECT_EQ(arguments.settingsPath(), "");
@@ -100,6 +108,7 @@ TEST_F(HelperStringArgumentsFixture, SettingsNamesStayEmptyUntilDefined)
 
 TEST_F(HelperStringArgumentsFixture, ArchiveRoundTripAndMissingKeys)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   HelperStringArguments original;
   original.setSettingsPath("/Library/Preferences/");
   original.setLaunchPListLabelGUI("label \xC3\xBC");
@@ -127,6 +136,7 @@ TEST_F(HelperStringArgumentsFixture, ArchiveRoundTripAndMissingKeys)
 
 TEST_F(HelperStringArgumentsFixture, HostVariantsAndIndependentCopies)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   HelperStringArguments arguments;
   arguments.setHostAppFullPath("/Applications/Other Host.app");
   EXPECT_EQ(arguments.appFullPath(true), "/Applications/Other Host.app");

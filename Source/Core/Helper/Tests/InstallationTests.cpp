@@ -3,6 +3,7 @@
 #include "Core/Helper/Installation/InstallationTools.h"
 #include "Core/Helper/Tests/FakeTool.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <gmock/gmock.h>
 
@@ -24,6 +25,9 @@ class InstallationFixture : public testing::Test
 protected:
   void SetUp() override
   {
+    // The brand and the tools are set once per process.
+    if (!zeliotest::InOwnProcess())
+      return;
     kxhelper::SetUpBrand(L"Zelio", 15, false);
     kxhelper::InstallationTools tools;
     tools.launchctlPath = m_Launchctl.Path();
@@ -52,6 +56,7 @@ protected:
 
 TEST_F(InstallationFixture, UnloadsStartLaunchctlWithTheListPaths)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   kxhelper::UnloadDesktopLaunchAgent(true);
   // Waited for: the record is there as soon as the call returns.
   ASSERT_EQ(access(m_Launchctl.ArgumentsFile().c_str(), F_OK), 0);
@@ -73,6 +78,7 @@ TEST_F(InstallationFixture, UnloadsStartLaunchctlWithTheListPaths)
 
 TEST_F(InstallationFixture, MissingToolIsLogged)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   zeliotest::LogCapture capture;
   kxhelper::InstallationTools tools;
   tools.launchctlPath = TestRoot() + "/no-such-tool";
@@ -87,6 +93,7 @@ TEST_F(InstallationFixture, MissingToolIsLogged)
 
 TEST_F(InstallationFixture, PackagePathReachesTheInstallerUnchanged)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   if (getuid() != 0)
     GTEST_SKIP() << "the installer is started for root only";
   const std::wstring package = L"/Volumes/Zelio \u00DCbung/$(touch pwned); rm -rf x `id` *.pkg";
@@ -100,6 +107,7 @@ TEST_F(InstallationFixture, PackagePathReachesTheInstallerUnchanged)
 
 TEST_F(InstallationFixture, NoPackageInstallWithoutRootOrPath)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   zeliotest::LogCapture capture;
   kxhelper::InstallationTools tools;
   tools.installerPath = TestRoot() + "/no-such-installer";  // a start would be logged
@@ -122,6 +130,7 @@ TEST_F(InstallationFixture, NoPackageInstallWithoutRootOrPath)
 
 TEST_F(InstallationFixture, RootOwnedFileIsWrittenAtomically)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   if (getuid() != 0)
     GTEST_SKIP() << "written for root only";
   const std::string path = TestRoot() + "/root-owned.txt";
@@ -140,6 +149,7 @@ TEST_F(InstallationFixture, RootOwnedFileIsWrittenAtomically)
 
 TEST_F(InstallationFixture, RootOwnedFileRefusals)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   zeliotest::LogCapture capture;
   const std::string path = TestRoot() + "/refused.txt";
   kxhelper::WriteRootOwnedFile(L"", std::wstring(path.begin(), path.end()));

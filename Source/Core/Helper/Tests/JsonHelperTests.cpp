@@ -1,6 +1,7 @@
 #include "Core/Helper/Json/JsonHelper.h"
 
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/TestRoot.h"
 
 #include <gmock/gmock.h>
 #include <json/json.h>
@@ -84,9 +85,7 @@ TEST(JsonHelperRead, NestingBeyondLimitFailsWithoutOrdinaryLog)
 // Whatever the string member holds, the written text must be JSON that Python's json module reads.
 TEST(JsonHelperWrite, OutputIsValidJsonForAnyBytes)
 {
-  const char* folder = std::getenv("XDG_CACHE_HOME");
-  ASSERT_NE(folder, nullptr);
-  const std::string path = std::string(folder) + "/json-lines.txt";
+  const std::string path = zeliotest::TestRoot() + "/json-lines.txt";
   std::ofstream file(path, std::ios::binary);
 
   std::vector<std::string> inputs;

@@ -3,6 +3,7 @@
 #include "Core/Helper/Installation/LaunchDaemon.h"
 #include "Core/Helper/Tests/FakeTool.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <gmock/gmock.h>
 
@@ -30,10 +31,14 @@ for path in sys.argv[1:-1]:
 open(sys.argv[-1], 'w').write('\n'.join(lines) + '\n')
 )";
 
-// The brand is set before the helper arguments read the branding names.
+// The brand is set before the helper arguments read the branding names, once per process.
 struct LaunchdBrand
 {
-  LaunchdBrand() { kxhelper::SetUpBrand(L"Zelio", 15, false); }
+  LaunchdBrand()
+  {
+    if (zeliotest::InOwnProcess())
+      kxhelper::SetUpBrand(L"Zelio", 15, false);
+  }
 };
 
 class LaunchdFixture : public testing::Test
@@ -83,6 +88,7 @@ protected:
 
 TEST_F(LaunchdFixture, ListsOfTheThreeJobsReadBackWithPlistlib)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   ASSERT_TRUE(LaunchDaemon(KXBundle(m_Bundle)).writeLaunchDaemonPropertyLists(false, false, m_Arguments, m_Output));
   const std::map<std::string, std::string> lists = ReadBack();
   if (lists.empty())
@@ -105,6 +111,7 @@ TEST_F(LaunchdFixture, ListsOfTheThreeJobsReadBackWithPlistlib)
 
 TEST_F(LaunchdFixture, HostAndDisabledVariants)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   ASSERT_TRUE(LaunchDaemon(KXBundle(m_Bundle)).writeLaunchDaemonPropertyLists(true, true, m_Arguments, m_Output));
   const std::map<std::string, std::string> lists = ReadBack();
   if (lists.empty())
@@ -126,6 +133,7 @@ TEST_F(LaunchdFixture, HostAndDisabledVariants)
 
 TEST_F(LaunchdFixture, WrittenListsBelongToRootWithMode0755)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   if (getuid() != 0)
     GTEST_SKIP() << "only root can give files to root";
   ASSERT_TRUE(LaunchDaemon(KXBundle(m_Bundle)).writeLaunchDaemonPropertyLists(false, false, m_Arguments, m_Output));
@@ -142,6 +150,7 @@ TEST_F(LaunchdFixture, WrittenListsBelongToRootWithMode0755)
 
 TEST_F(LaunchdFixture, XmlFormAndEscaping)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   const LaunchDaemon daemon{KXBundle(m_Bundle)};
   m_Arguments.setLaunchPListLabelService("a&b <c> \xC3\xBC");
   const std::optional<KXPropertyList> list = daemon.daemonLaunchdPropertyList(false, false, m_Arguments);
@@ -176,6 +185,7 @@ TEST_F(LaunchdFixture, XmlFormAndEscaping)
 
 TEST_F(LaunchdFixture, MissingExecutableIsLoggedAndReported)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   zeliotest::LogCapture capture;
   unlink((m_Bundle + "/Kestrix_Service").c_str());
   unlink((m_Bundle + "/Helpers/Zelio_Desktop").c_str());
@@ -198,6 +208,7 @@ TEST_F(LaunchdFixture, MissingExecutableIsLoggedAndReported)
 
 TEST_F(LaunchdFixture, ExecutableNamesStayInsideTheBundle)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   WriteWholeFile(m_Folder + "/outside", "#!/bin/sh\n", 0755);
   const LaunchDaemon daemon{KXBundle(m_Bundle)};
   for (const char* name : {"../outside", "Helpers/../../outside", "/bin/sh", "", "Helpers"})
@@ -209,6 +220,7 @@ TEST_F(LaunchdFixture, ExecutableNamesStayInsideTheBundle)
 
 TEST_F(LaunchdFixture, PathsAreCheckedBeforeWriting)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   const LaunchDaemon daemon{KXBundle(m_Bundle)};
   const std::string victim = m_Folder + "/victim";
   WriteWholeFile(victim, "keep", 0644);
@@ -237,6 +249,7 @@ TEST_F(LaunchdFixture, PathsAreCheckedBeforeWriting)
 
 TEST_F(LaunchdFixture, RightsNeedTheLockAndAFile)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   const std::string path = m_Output + "/locked.plist";
   WriteWholeFile(path, "x", 0600);
   const int holder = open(path.c_str(), O_RDONLY);

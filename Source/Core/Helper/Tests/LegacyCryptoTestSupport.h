@@ -5,6 +5,8 @@
 // the real counterpart.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
+#include "TestSupport/Hex.h"
+#include "TestSupport/TestRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +30,7 @@ inline std::string Env(const char* name)
   return value;
 }
 
-inline std::string TestRoot()
-{
-  return Env("ZELIO_TEST_ROOT");
-}
+using zeliotest::TestRoot;
 
 inline std::string DataPath(const std::string& name)
 {
@@ -78,25 +77,8 @@ inline std::string DataArg(const std::string& name)
   return "'" + DataPath(name) + "'";
 }
 
-inline Bytes FromHex(const std::string& hex)
-{
-  Bytes bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2)
-    bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  return bytes;
-}
-
-inline std::string ToHex(const Bytes& bytes)
-{
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char b : bytes)
-  {
-    hex += digits[b >> 4];
-    hex += digits[b & 15];
-  }
-  return hex;
-}
+using zeliotest::BytesFromHex;
+using zeliotest::ToHex;
 
 inline Bytes Reversed(Bytes bytes)
 {

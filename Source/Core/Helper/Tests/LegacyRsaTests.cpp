@@ -7,6 +7,7 @@
 #include "Core/Helper/Encryption/LegacyCryptoKeys.h"
 #include "Core/Helper/Tests/LegacyCryptoTestSupport.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <cryptopp/osrng.h>
 #include <cryptopp/queue.h>
@@ -113,6 +114,7 @@ TEST(KeyBlob, OwnPublicBlobsAreOpensslsPublicKeyBlobs)
 
 TEST(KeyBlob, PublicBlobCapacityAndChecksum)
 {
+  ZELIOTEST_IN_OWN_PROCESS(); // no own keys yet
   Bytes blob(200);
   uint32_t length = 200;
   // No own key yet: nothing to export (a blob of zeros would go out otherwise).
@@ -176,6 +178,7 @@ TEST(KeyBlob, GetPrivateKeyNeedsRoomToSpare)
 
 TEST(KeyBlob, SetPrivateKeysRejectsBadEncodings)
 {
+  ZELIOTEST_IN_OWN_PROCESS(); // no own keys yet
   zeliotest::LogCapture capture(0);
   const Bytes exchange = ReadData(kOwnExchange);
   const Bytes signature = ReadData(kOwnSignature);
@@ -458,6 +461,7 @@ TEST(LegacyRsa, DecryptStopsAtAShortBlock)
 
 TEST(LegacyRsa, DecryptNeedsTheOwnKey)
 {
+  ZELIOTEST_IN_OWN_PROCESS(); // no own keys yet
   zeliotest::LogCapture capture(0);
   Bytes buffer(128, 0x42);
   uint32_t length = 128;
@@ -490,6 +494,7 @@ TEST(LegacyRsa, SignatureIsOpensslsReversed)
 
 TEST(LegacyRsa, CreateSignatureNeedsTheOwnKey)
 {
+  ZELIOTEST_IN_OWN_PROCESS(); // no own keys yet
   zeliotest::LogCapture capture(0);
   Bytes signature(128);
   uint32_t length = 128;

@@ -1,11 +1,11 @@
 #include "Core/Helper/Carrier/OwnPortwellID.h"
 #include "Core/Helper/Logging/Log.h"
-#include "Core/Helper/MachineIdentity/IMIDHandling.h"
-#include "Core/Helper/MachineIdentity/MACAddressSelection.h"
 #include "Core/Helper/MachineIdentity/MID.h"
 #include "Core/Helper/StartupInformation/StartupInfo.h"
 #include "Core/Helper/Settings/Settings.h"
 #include "Core/Helper/MachineIdentity/MIDHistoryNotFoundException.h"
+#include "TestSupport/FakeMACAddressSelection.h"
+#include "TestSupport/FakeMIDHandling.h"
 #include "TestSupport/LogCapture.h"
 
 #include <boost/make_shared.hpp>
@@ -18,23 +18,10 @@ namespace LogHeaderTestsDetail
 
 const std::wstring MissingAddOnChannels = L"GetInt failed for AddOnChannels";
 
-class NoSelection : public kxhelper::MACAddressSelection
-{
-public:
-  void SelectMACAddresses() override {}
-};
-
-class TextHandling : public kxhelper::IMIDHandling
-{
-public:
-  std::wstring GetMID() override { return L"the-mid"; }
-  int GetMIDVersion() override { return 1; }
-};
-
 class PlainMID : public kxhelper::MID
 {
 public:
-  PlainMID() : kxhelper::MID(boost::make_shared<NoSelection>(), nullptr) {}
+  PlainMID() : kxhelper::MID(boost::make_shared<zeliotest::FakeMACAddressSelection>(), nullptr) {}
   uint32_t GetForceUpdateFlags() override { return 0; }
   void ResetForceUpdateFlags() override {}
   void LoadMIDVersion() override { SetMIDVersion(1); }
@@ -94,7 +81,7 @@ TEST_F(LogHeader, ItemsInOrderWithoutSecrets)
 TEST_F(LogHeader, MIDLinesOnlyWithAMIDAndItsFailureWritesNothing)
 {
   auto mid = boost::make_shared<PlainMID>();
-  mid->AddMIDHandling(boost::make_shared<TextHandling>());
+  mid->AddMIDHandling(boost::make_shared<zeliotest::FakeMIDHandling>(1, L"the-mid"));
   mid->SetMIDVersion(1);
   zeliotest::LogCapture capture(300);
   // Version 1 has no text yet: the header is not written and the level stays.

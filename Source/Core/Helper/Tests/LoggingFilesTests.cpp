@@ -6,6 +6,10 @@
 #include "Core/Helper/Logging/Loggers.h"
 #include "Core/Helper/Std/CException.h"
 #include "Core/Helper/TextHelpers/StringConversion.h"
+#include "Platform/KXLogging/KXLogJournal.h"
+#include "TestSupport/EnvironmentGuard.h"
+#include "TestSupport/OwnProcess.h"
+#include "TestSupport/TestRoot.h"
 
 #include <gmock/gmock.h>
 
@@ -22,9 +26,10 @@ namespace LoggingFilesTestsDetail
 
 namespace fs = std::filesystem;
 
+// The state folder the test main gives each test.
 std::string StateHome()
 {
-  return std::getenv("XDG_STATE_HOME");
+  return zeliotest::TestRoot() + "/XDG_STATE_HOME";
 }
 
 std::vector<std::string> ReadLines(const fs::path& path)
@@ -45,21 +50,29 @@ std::string AfterTime(const std::string& line)
 
 TEST(LoggingDirectory, UsesTheStateFolderAndTheEditionName)
 {
+  ZELIOTEST_IN_OWN_PROCESS(); // sets the edition
+  zeliotest::EnvironmentGuard environment;
   EXPECT_EQ(kxhelper::GetLogDirectory(), kxstd::Utf8ToWString(StateHome()) + L"/Kestrix/");
   EXPECT_EQ(KXLogging::sharedInstance().logDirectory(), StateHome() + "/Kestrix/");
 
   ASSERT_TRUE(kxhelper::Edition::SetEdition(kxhelper::Edition::ZelioEdition));
-  setenv("XDG_STATE_HOME", "/tmp/state/", 1);
+  environment.Set("XDG_STATE_HOME", "/tmp/state/");
   EXPECT_EQ(kxhelper::GetLogDirectory(), L"/tmp/state/Zelio/");
 
-  // A relative value is not a state folder: the owner's home from the user database is used,
-  // not $HOME.
-  setenv("XDG_STATE_HOME", "state", 1);
-  setenv("HOME", "/somewhere/else", 1);
+  // A relative value or a bare "/" is not a state folder: the one under $HOME is used.
+  environment.Set("HOME", "/somewhere/else");
+  for (const char* unusable : {"state", "/"})
+  {
+    environment.Set("XDG_STATE_HOME", unusable);
+    EXPECT_EQ(kxhelper::GetLogDirectory(), L"/somewhere/else/.local/state/Zelio/") << unusable;
+  }
+  environment.Unset("XDG_STATE_HOME");
+  EXPECT_EQ(kxhelper::GetLogDirectory(), L"/somewhere/else/.local/state/Zelio/");
+
+  // Without $HOME, the owner's home from the user database.
+  environment.Unset("HOME");
   const passwd* entry = getpwuid(getuid());
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(kxhelper::GetLogDirectory(), kxstd::Utf8ToWString(entry->pw_dir) + L"/.local/state/Zelio/");
-  unsetenv("XDG_STATE_HOME");
   EXPECT_EQ(kxhelper::GetLogDirectory(), kxstd::Utf8ToWString(entry->pw_dir) + L"/.local/state/Zelio/");
 }
 
@@ -70,13 +83,15 @@ TEST(LoggingDirectory, EmptyForAnOwnerWithoutUserEntryAndNoFilesAreWritten)
   uid_t unknown = 54321;
   while (getpwuid(unknown) != nullptr)
     ++unknown;
-  const fs::path workingFolder = fs::path(std::getenv("ZELIO_TEST_ROOT")) / "cwd";
+  const fs::path workingFolder = fs::path(zeliotest::TestRoot()) / "cwd";
   fs::create_directories(workingFolder);
   fs::permissions(workingFolder, fs::perms::all);
   EXPECT_EXIT(
     {
       kxhelper::InitializeLoggers(L"G");
+      // The death test's own process: nothing to restore.
       unsetenv("XDG_STATE_HOME");
+      unsetenv("HOME");
       if (chdir(workingFolder.c_str()) != 0 || setuid(unknown) != 0)
         std::_Exit(2);
       if (!kxhelper::GetLogDirectory().empty())
@@ -96,6 +111,7 @@ TEST(LoggingDirectory, EmptyForAnOwnerWithoutUserEntryAndNoFilesAreWritten)
 
 TEST(LoggingFiles, GeneratesEveryFileWithPrefixesUnderTheBrandingNames)
 {
+  ZELIOTEST_IN_OWN_PROCESS(); // sets the brand, the edition and the loggers
   kxhelper::SetUpBrand(L"Zelio", 15, false);
   kxhelper::Edition::SetEdition(kxhelper::Edition::ZelioEdition);
   kxhelper::InitializeLoggers(L"G");
@@ -147,6 +163,33 @@ TEST(LoggingFiles, GeneratesEveryFileWithPrefixesUnderTheBrandingNames)
   const auto again = ReadLines(folder / "Zelio_15_Logfile.log");
   ASSERT_EQ(again.size(), 6u);
   EXPECT_EQ(AfterTime(again[5]), " G !!  Later line");
+}
+
+// The journal and the log files made from it follow the one rule for the state folder: with
+// nothing but $HOME to go by, both land under $HOME/.local/state.
+TEST(LoggingFiles, JournalAndGeneratedFilesShareTheStateFolderUnderHome)
+{
+  ZELIOTEST_IN_OWN_PROCESS(); // journals are made once per process, where the state folder is then
+  zeliotest::EnvironmentGuard environment;
+  const fs::path home = fs::path(zeliotest::TestRoot()) / "home";
+  environment.Set("HOME", home.string());
+  environment.Unset("XDG_STATE_HOME");
+  const fs::path state = home / ".local" / "state";
+
+  kxhelper::InitializeLoggers(L"G");
+  kxhelper::SetLogLevel(0);
+  kxhelper::Log(L"Under home", 100);
+  const fs::path mainPath = kxstd::WStringToUtf8(kxhelper::GenerateLogFiles());
+
+  EXPECT_EQ(mainPath.parent_path(), state / "Kestrix");
+  const auto lines = ReadLines(mainPath);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(AfterTime(lines[0]), " G     Under home");
+  const fs::path journal = KXLogJournal::forFacility(KXBranding::logAslFacility())->path();
+  EXPECT_EQ(journal.parent_path(), state / "KXLogging");
+  EXPECT_TRUE(fs::exists(journal));
+  // Nothing went to the state folder the test main had set.
+  EXPECT_TRUE(fs::is_empty(StateHome()));
 }
 
 } // namespace LoggingFilesTestsDetail

@@ -7,6 +7,7 @@
 #include "Platform/KXLogging/KXLogger.h"
 #include "Platform/KXLogging/KXLoggerFactory.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <gmock/gmock.h>
 
@@ -74,6 +75,7 @@ struct CountingSink : KXLogSink
 
 TEST(LoggingBeforeInitialization, EveryLineIsDroppedAndTheThresholdReadsZero)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   auto sink = std::make_shared<CountingSink>();
   KXLogSink::addSink(sink);
   EXPECT_EQ(kxhelper::GetLogLevel(), 0);

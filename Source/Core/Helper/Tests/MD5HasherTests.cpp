@@ -24,7 +24,7 @@ std::wstring Upper(const std::string& hex)
 
 Bytes Digest(const std::string& hex)
 {
-  return FromHex(hex);
+  return BytesFromHex(hex);
 }
 
 TEST(MD5Hasher, Rfc1321Suite)

@@ -1,6 +1,5 @@
 #include "Core/Helper/Edition/Edition.h"
 #include "Core/Helper/MachineIdentity/CClientMID.h"
-#include "Core/Helper/MachineIdentity/IMIDHandling.h"
 #include "Core/Helper/MachineIdentity/IRebootHash.h"
 #include "Core/Helper/MachineIdentity/MACAddressSelection.h"
 #include "Core/Helper/MachineIdentity/MIDHandling.h"
@@ -8,7 +7,10 @@
 #include "Core/Helper/Settings/Settings.h"
 #include "Core/Helper/Std/CException.h"
 #include "Core/Helper/MachineIdentity/MIDHistoryNotFoundException.h"
+#include "TestSupport/FakeMACAddressSelection.h"
+#include "TestSupport/FakeMIDHandling.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <boost/make_shared.hpp>
 #include <gmock/gmock.h>
@@ -19,23 +21,14 @@ namespace MIDContainerTestsDetail
 using kxhelper::MACaddress;
 using kxhelper::MIDHistory;
 
-class FakeSelection : public kxhelper::MACAddressSelection
-{
-public:
-  void SelectMACAddresses() override { m_AddressesByVersion[1] = MACaddress(L"00:1a:2b:3c:4d:5e"); }
-};
+using zeliotest::FakeMIDHandling;
 
-class FakeHandling : public kxhelper::IMIDHandling
+// One address, for version 1.
+boost::shared_ptr<zeliotest::FakeMACAddressSelection> FakeSelection()
 {
-public:
-  FakeHandling(int version, std::wstring text) : m_Version(version), m_Text(std::move(text)) {}
-  std::wstring GetMID() override { return m_Text; }
-  int GetMIDVersion() override { return m_Version; }
-
-private:
-  int m_Version;
-  std::wstring m_Text;
-};
+  return boost::make_shared<zeliotest::FakeMACAddressSelection>(
+    std::map<int32_t, MACaddress>{{1, MACaddress(L"00:1a:2b:3c:4d:5e")}});
+}
 
 class FakeRebootHash : public kxhelper::IRebootHash
 {
@@ -70,10 +63,10 @@ TEST(MachineIdentityMAC, ParseAndPrint)
   EXPECT_TRUE(MACaddress(L"00:90:7F:11:22:33").SameVendor(MACaddress(L"00:90:7F:AA:BB:CC")));
   EXPECT_FALSE(MACaddress(L"00:90:7E:11:22:33").SameVendor(MACaddress(L"00:90:7F:11:22:33")));
 
-  FakeSelection selection;
-  selection.SelectMACAddresses();
-  EXPECT_TRUE(selection.GetMACAddressForVersion(1) == a);
-  EXPECT_TRUE(selection.GetMACAddressForVersion(2).IsZero());
+  const auto selection = FakeSelection();
+  selection->SelectMACAddresses();
+  EXPECT_TRUE(selection->GetMACAddressForVersion(1) == a);
+  EXPECT_TRUE(selection->GetMACAddressForVersion(2).IsZero());
 }
 
 TEST(MIDHistory, AllMIDsAndGaps)
@@ -97,6 +90,7 @@ TEST(MIDHistory, AllMIDsAndGaps)
 
 TEST(ProductName, GuiNameFrozenAtFirstRead)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   EXPECT_EQ(kxhelper::GetGuiName(), L"Kestrix");
   kxhelper::SetProductName(L"Zelio", false);
   EXPECT_EQ(kxhelper::GetGuiName(), L"Kestrix");
@@ -106,6 +100,7 @@ TEST(ProductName, GuiNameFrozenAtFirstRead)
 
 TEST(MachineIdentityHash, ProductAndEditionHashes)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   kxhelper::Edition::SetEdition(1);
   EXPECT_EQ(kxhelper::MIDHandling::GetProductHash(), std::wstring(32, L'~'));
   // MD5 of "abc" (RFC 1321 test suite).
@@ -118,11 +113,11 @@ class MachineIdentity : public ::testing::Test
 protected:
   boost::shared_ptr<kxnetwork::CClientMID> MakeMID()
   {
-    auto mid = boost::make_shared<kxnetwork::CClientMID>(boost::make_shared<FakeSelection>(),
+    auto mid = boost::make_shared<kxnetwork::CClientMID>(FakeSelection(),
                                                          boost::make_shared<FakeRebootHash>(), m_Settings);
-    mid->AddMIDHandling(boost::make_shared<FakeHandling>(0, L"v0"));
-    mid->AddMIDHandling(boost::make_shared<FakeHandling>(1, L"v1"));
-    mid->AddMIDHandling(boost::make_shared<FakeHandling>(2, L"v2"));
+    mid->AddMIDHandling(boost::make_shared<FakeMIDHandling>(0, L"v0"));
+    mid->AddMIDHandling(boost::make_shared<FakeMIDHandling>(1, L"v1"));
+    mid->AddMIDHandling(boost::make_shared<FakeMIDHandling>(2, L"v2"));
     return mid;
   }
   void StoreVersion(int32_t version)
@@ -229,6 +224,7 @@ TEST(MachineIdentityPlatform, SelectionPrefersFirstInterfaceThenMachineId)
 
 TEST(MachineIdentityPlatform, VersionTextsOfTheMeetingProduct)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   kxhelper::Edition::SetEdition(kxhelper::Edition::ZelioEdition);
   kxhelper::SetProductName(L"Zelio", false);
   auto settings = boost::make_shared<kxhelper::Settings>(L"machine", 1);
@@ -259,6 +255,7 @@ boost::shared_ptr<kxhelper::Settings> StoredSettings()
 
 TEST(MachineIdentityPlatform, StableOnThisMachine)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   kxhelper::Edition::SetEdition(kxhelper::Edition::ZelioEdition);
   auto settings = StoredSettings();
   auto first = kxnetwork::CreateClientMID(settings);

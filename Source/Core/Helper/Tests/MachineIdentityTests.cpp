@@ -3,6 +3,7 @@
 #include "Core/Helper/MachineIdentity/MIDHandlingV2OSX.h"
 #include "Core/Helper/MachineIdentity/MIDPrefixTransformer.h"
 #include "Core/Helper/MachineIdentity/MIDSystemInformationOSX.h"
+#include "TestSupport/FakeMIDHandling.h"
 #include "TestSupport/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -14,22 +15,13 @@
 namespace MachineIdentityTestsDetail
 {
 
-class FakeMIDHandling : public kxhelper::IMIDHandling
-{
-public:
-  explicit FakeMIDHandling(std::wstring mid) : m_MID(std::move(mid)) {}
-  std::wstring GetMID() override { return m_MID; }
-  int GetMIDVersion() override { return 1; }
-
-private:
-  std::wstring m_MID;
-};
+using zeliotest::FakeMIDHandling;
 
 class PrefixTransformer : public kxhelper::MIDPrefixTransformer
 {
 public:
   PrefixTransformer(std::wstring wrapped, uint64_t count, std::wstring prefix)
-      : MIDPrefixTransformer(std::make_unique<FakeMIDHandling>(std::move(wrapped))), m_Count(count),
+      : MIDPrefixTransformer(std::make_unique<FakeMIDHandling>(1, std::move(wrapped))), m_Count(count),
         m_Prefix(std::move(prefix))
   {
   }
@@ -71,7 +63,7 @@ TEST(MachineIdentityPrefix, NeedsAWrappedHandler)
 
 TEST(MachineIdentityPrefix, SecondVersionReplacesTheFirstCharacter)
 {
-  kxnetwork::MIDHandlingV2OSX handling(std::make_unique<FakeMIDHandling>(L"o0a1b2c3d4e5f~~~~c02xyz<p1e2"));
+  kxnetwork::MIDHandlingV2OSX handling(std::make_unique<FakeMIDHandling>(1, L"o0a1b2c3d4e5f~~~~c02xyz<p1e2"));
   EXPECT_EQ(handling.GetMIDVersion(), 2);
   EXPECT_EQ(handling.GetPrefix(), std::make_pair(uint64_t(1), std::wstring(L"applemacos02")));
   EXPECT_EQ(handling.GetMID(), L"applemacos020a1b2c3d4e5f~~~~c02xyz<p1e2");

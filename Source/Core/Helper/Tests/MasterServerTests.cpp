@@ -1,6 +1,7 @@
 #include "Core/Helper/MasterServerSelection/MasterServerList.h"
 #include "Core/Helper/MasterServerSelection/MasterServerSelection.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <gmock/gmock.h>
 
@@ -203,6 +204,7 @@ TEST_F(MasterServerListFixture, ConcurrentChoosingAndFailing)
 
 TEST(MasterServerSelection, ProcessListAndConfiguredName)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   EXPECT_EQ(std::wstring(MasterServerList::DefaultHostName()), L"master.kestrix.com");
   // A configured name wins and chooses nothing, so a failure report then does nothing.
   EXPECT_EQ(kxhelper::GetMasterServerName(21, L"gateway.example", false), L"gateway.example");

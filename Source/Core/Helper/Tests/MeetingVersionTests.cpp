@@ -2,6 +2,7 @@
 #include "Core/Helper/Edition/Edition.h"
 #include "Core/Helper/Meeting/MeetingVersion.h"
 #include "Core/Helper/Meeting/ProductText.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <gmock/gmock.h>
 
@@ -10,30 +11,18 @@
 namespace MeetingVersionTests
 {
 
-
-
-// The edition is set once per process; ctest runs each test in a process of its own.
-void UseEdition(int edition)
-{
-  kxhelper::Edition::SetEdition(edition);
-  if (kxhelper::Edition::GetEdition() != edition)
-    GTEST_SKIP() << "edition already set to " << kxhelper::Edition::GetEdition() << " in this process";
-}
-
 TEST(ProductText, ZelioForTheMeetingEdition)
 {
-  UseEdition(28);
-  if (IsSkipped())
-    return;
+  ZELIOTEST_IN_OWN_PROCESS();
+  ASSERT_TRUE(kxhelper::Edition::SetEdition(28));
   EXPECT_EQ(kxhelper::GetProductName(), L"Zelio");
   EXPECT_EQ(kxhelper::GetOwnMeetingVersionFlags(), 0x040u);
 }
 
 TEST(ProductText, KestrixForEveryOtherEdition)
 {
-  UseEdition(27);
-  if (IsSkipped())
-    return;
+  ZELIOTEST_IN_OWN_PROCESS();
+  ASSERT_TRUE(kxhelper::Edition::SetEdition(27));
   EXPECT_EQ(kxhelper::GetProductName(), L"Kestrix");
   EXPECT_EQ(kxhelper::GetOwnMeetingVersionFlags(), 1977u);
 }

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
-#include <thread>
 #include <vector>
 
 namespace MicroTimerTests
@@ -92,14 +91,21 @@ TEST(MicroTimerFake, StartRestartsBothClocksAndElapsedIsUnchecked)
   EXPECT_EQ(result.value, 40000);
 }
 
-TEST(MicroTimerReal, AShortMeasurementIsValid)
+// The default clocks: the wall clock is read, and a measurement has started. Whether two real
+// clocks agree within 16 ms depends on the scheduler, so the check itself is tested above with
+// clocks set by hand.
+TEST(MicroTimerReal, RunsOnTheWallClockFromConstruction)
 {
+  const std::int64_t before = kxhelper::GetTimeOfDayMicroseconds();
   kxhelper::MicroTimer timer;
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const kxhelper::MicroTimerResult result = timer.GetCheckedElapsed();
-  EXPECT_TRUE(result.valid) << std::string(result.message.begin(), result.message.end());
-  EXPECT_GE(result.value, 20000);
-  EXPECT_GE(timer.GetElapsed(), result.value);
+  const std::int64_t now = timer.GetNow();
+  const std::int64_t elapsed = timer.GetElapsed();
+  const std::int64_t after = kxhelper::GetTimeOfDayMicroseconds();
+  EXPECT_GE(now, before);
+  EXPECT_LE(now, after);
+  EXPECT_GE(elapsed, 0);
+  EXPECT_LE(elapsed, after - before);
+  EXPECT_NE(timer.GetCheckedElapsed().message, L"not started");
 }
 
 TEST(MicroTimerClocks, WallClockIsGettimeofdayInMicroseconds)

@@ -2,6 +2,7 @@
 #include "Core/Helper/Monitoring/IMonitor.h"
 #include "Core/Helper/Monitoring/MonitoringDefault.h"
 #include "Core/Helper/Monitoring/MonitoringHook.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <gmock/gmock.h>
 
@@ -51,6 +52,7 @@ void WatchAll(int32_t id)
 
 TEST(MonitoringHook, DoesNothingWithoutAMonitor)
 {
+  ZELIOTEST_IN_OWN_PROCESS(); // a monitor is installed once per process
   const int32_t id = kxhelper::MonitorRegisterSource(L"Udp Connection");
   EXPECT_EQ(id, 0);
   WatchAll(id);
@@ -60,6 +62,7 @@ TEST(MonitoringHook, DoesNothingWithoutAMonitor)
 
 TEST(MonitoringHook, ForwardsToTheInstalledMonitor)
 {
+  ZELIOTEST_IN_OWN_PROCESS(); // a monitor is installed once per process
   // The slot destroys the monitor at exit, after every static of this file: its log must never go.
   static std::vector<std::string>* const log = new std::vector<std::string>();
   ASSERT_TRUE(kxhelper::MonitorInstall(std::make_unique<RecordingMonitor>(log)));

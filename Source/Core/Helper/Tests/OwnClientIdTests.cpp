@@ -11,7 +11,7 @@ namespace OwnClientIdTestsDetail
 using kxhelper::GetOwnPortwellID;
 using kxhelper::SetOwnPortwellID;
 
-// Each test runs in a process of its own, so the registry starts empty.
+// The registry is process-wide: each test reads only ids it has set itself.
 class OwnClientId : public ::testing::Test
 {
 protected:

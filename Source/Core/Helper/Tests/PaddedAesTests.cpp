@@ -19,12 +19,12 @@ using namespace LegacyCryptoTestSupport;
 using testing::EndsWith;
 using testing::StartsWith;
 
-const Bytes kKey128 = FromHex("2b7e151628aed2a6abf7158809cf4f3c");
-const Bytes kIV = FromHex("000102030405060708090a0b0c0d0e0f");
-const Bytes kPlaintext = FromHex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+const Bytes kKey128 = BytesFromHex("2b7e151628aed2a6abf7158809cf4f3c");
+const Bytes kIV = BytesFromHex("000102030405060708090a0b0c0d0e0f");
+const Bytes kPlaintext = BytesFromHex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
                                  "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
 // SP 800-38A F.2.1, followed by the PKCS#7 block of 16 times 0x10 (as openssl pads).
-const Bytes kCiphertext = FromHex("7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"
+const Bytes kCiphertext = BytesFromHex("7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"
                                   "73bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7"
                                   "8cb82807230e1321d3fae00d18cc2012");
 
@@ -164,7 +164,7 @@ TEST(PasswordKey, Rfc6070Vectors)
   };
   for (const Vector& v : vectors)
   {
-    const Bytes expected = FromHex(v.key);
+    const Bytes expected = BytesFromHex(v.key);
     EXPECT_EQ(Derive(ToBytes(v.password), ToBytes(v.salt), expected.size(), v.iterations), expected) << v.key;
   }
 }
@@ -183,7 +183,7 @@ TEST(PasswordKey, SaltSeedForms)
 {
   // From Python: hashlib.pbkdf2_hmac("sha1", "password".encode("utf-16-le"),
   //   hashlib.sha1(struct.pack("<i", 1234)).digest(), 1000, 32).
-  const Bytes expected = FromHex("da208cdd2d90fa1c1fe60364b368ae3e0de794880d18f05823bc5c2143827ea3");
+  const Bytes expected = BytesFromHex("da208cdd2d90fa1c1fe60364b368ae3e0de794880d18f05823bc5c2143827ea3");
 
   boost::shared_array<unsigned char> key;
   uint64_t length = 0;
@@ -205,7 +205,7 @@ TEST(PasswordKey, SaltSeedForms)
   length = 0;
   kxhelper::DeriveKeyFromPassword(std::wstring(L"p\u00e4ssw\u00f6rd"), -7, key, length);
   EXPECT_EQ(Bytes(key.get(), key.get() + length),
-            FromHex("0f129e9256d16077d8b1f4913d2bfd556161c6c680521cb450c69e7d1404d4db"));
+            BytesFromHex("0f129e9256d16077d8b1f4913d2bfd556161c6c680521cb450c69e7d1404d4db"));
 }
 
 TEST(PasswordKey, ConvertStringToByteArrayTuple)

@@ -6,6 +6,7 @@
 #include "Platform/KXInstallation/KXTask.h"
 #include "Platform/KXNetworkInterfaces/KXNetworkInterfaces.h"
 #include "Platform/UserDefaults/KXUserDefaults.h"
+#include "TestSupport/EnvironmentGuard.h"
 #include "TestSupport/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -47,12 +48,6 @@ bool HasShape(const std::string& text, const std::string& shape)
       return false;
   }
   return true;
-}
-
-void SetTimeZone(const char* zone)
-{
-  setenv("TZ", zone, 1);
-  tzset();
 }
 
 TEST(ProcessInfoIdentity, OwnerProcessAndRoot)
@@ -163,7 +158,8 @@ TEST(ProcessInfoChild, ReportsItsArguments)
 
 TEST(ProcessInfoArguments, StartedProcessReadsItsCommandLine)
 {
-  setenv("ZELIO_PROCESSINFO_CHILD", "1", 1);
+  zeliotest::EnvironmentGuard environment;
+  environment.Set("ZELIO_PROCESSINFO_CHILD", "1");
   std::string reason;
   int status = -1;
   ASSERT_TRUE(KXTask::launch("/proc/self/exe",
@@ -171,7 +167,6 @@ TEST(ProcessInfoArguments, StartedProcessReadsItsCommandLine)
                               "YES"},
                              true, reason, &status))
       << reason;
-  unsetenv("ZELIO_PROCESSINFO_CHILD");
   EXPECT_EQ(status, 0);
   // This process was started without them.
   EXPECT_EQ(kxhelper::GUIEnvironment::moduleFromArguments(), 0);
@@ -180,23 +175,30 @@ TEST(ProcessInfoArguments, StartedProcessReadsItsCommandLine)
 
 TEST(ProcessInfoTime, CurrentTimeTexts)
 {
-  SetTimeZone("UTC");
+  zeliotest::EnvironmentGuard environment;
+  environment.Set("TZ", "UTC");
   const std::time_t before = std::time(nullptr);
   const std::string shortText = Narrow(kxhelper::GetCurrentTimeText(true));
   const std::string longText = Narrow(kxhelper::GetCurrentTimeText(false));
+  const std::time_t after = std::time(nullptr);
   EXPECT_TRUE(HasShape(shortText, "dd/dd dd:dd:dd.ddd")) << shortText;
   EXPECT_TRUE(HasShape(longText, "dddd/dd/dd dd:dd:dd.ddd")) << longText;
-  std::tm now{};
-  gmtime_r(&before, &now);
-  char date[16];
-  std::strftime(date, sizeof date, "%Y/%m/%d", &now);
-  EXPECT_EQ(longText.substr(0, 10), date);
-  EXPECT_EQ(shortText.substr(0, 5), std::string(date).substr(5));
+  // The date of either end: the texts may be taken on both sides of midnight.
+  const auto dateOf = [](std::time_t time) {
+    std::tm parts{};
+    gmtime_r(&time, &parts);
+    char date[16];
+    std::strftime(date, sizeof date, "%Y/%m/%d", &parts);
+    return std::string(date);
+  };
+  EXPECT_THAT(longText.substr(0, 10), testing::AnyOf(dateOf(before), dateOf(after)));
+  EXPECT_THAT(shortText.substr(0, 5), testing::AnyOf(dateOf(before).substr(5), dateOf(after).substr(5)));
 }
 
 TEST(ProcessInfoTime, TimeZoneTexts)
 {
-  SetTimeZone("Europe/Berlin");
+  zeliotest::EnvironmentGuard environment;
+  environment.Set("TZ", "Europe/Berlin");
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -204,13 +206,14 @@ TEST(ProcessInfoTime, TimeZoneTexts)
   ASSERT_TRUE(abbreviation == "CET" || abbreviation == "CEST") << abbreviation;
   EXPECT_EQ(Narrow(kxhelper::GetTimeZoneText(false)), " (" + abbreviation + ")");
   EXPECT_EQ(Narrow(kxhelper::GetTimeZoneText(true)), "Europe/Berlin (" + abbreviation + ")");
-  SetTimeZone(":UTC");
+  environment.Set("TZ", ":UTC");
   EXPECT_EQ(Narrow(kxhelper::GetTimeZoneText(false)), " (UTC)");
 }
 
 TEST(ProcessInfoTime, FormatDateTimeByPatternAndMediumStyle)
 {
-  SetTimeZone("UTC");
+  zeliotest::EnvironmentGuard environment;
+  environment.Set("TZ", "UTC");
   struct Case
   {
     const char* time;
@@ -230,7 +233,7 @@ TEST(ProcessInfoTime, FormatDateTimeByPatternAndMediumStyle)
   for (const Case& c : cases)
     EXPECT_EQ(kxhelper::FormatDateTime(time_from_string(c.time), c.format, true), c.expected) << c.time;
 
-  SetTimeZone("America/New_York");
+  environment.Set("TZ", "America/New_York");
   EXPECT_EQ(kxhelper::FormatDateTime(time_from_string("2024-07-01 12:00:00"), std::wstring(L"HH:mm z"), false),
             L"08:00 EDT");
   EXPECT_EQ(kxhelper::FormatDateTime(ptime(boost::posix_time::not_a_date_time), std::nullopt, true), L"");

@@ -13,6 +13,7 @@
 #include "TestSupport/LogCapture.h"
 
 #include "Platform/Preferences/KXPreferences.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <gmock/gmock.h>
 
@@ -283,6 +284,7 @@ void WriteLegacyUserSettings()
 
 TEST(PropertyListStorageImport, AnEmptyUserDomainTakesTheOlderSettingsOutsideTheZelioEdition)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   kxhelper::Edition::SetEdition(1);
   WriteLegacyUserSettings();
   auto storage = kxhelper::CreateStorageInterface(2, false);
@@ -294,6 +296,7 @@ TEST(PropertyListStorageImport, AnEmptyUserDomainTakesTheOlderSettingsOutsideThe
 
 TEST(PropertyListStorageImport, NothingIsImportedInTheZelioEditionOrWithoutImport)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   WriteLegacyUserSettings();
   kxhelper::Edition::SetEdition(kxhelper::Edition::ZelioEdition);
   EXPECT_TRUE(kxhelper::CreateStorageInterface(2, false)->GetKeys().empty());

@@ -1,11 +1,13 @@
 // Recurring timers on the manual clock (exact schedules) and, once, on the default I/O service.
-// The registry of running timers is process-wide; each test runs in a process of its own.
+// The registry of running timers is process-wide: counts are taken against the count at the start
+// of the test, and the tests that stop all timers for good run in a process of their own.
 #include "Core/Helper/AsyncWrapper/IDeadlineTimer.h"
 #include "Core/Helper/AsyncWrapper/IRecurringTimer.h"
 #include "Core/Helper/AsyncWrapper/RecurringTimer.h"
 #include "Core/Helper/AsyncWrapper/RecurringTimerFactory.h"
 #include "Core/Helper/AsyncWrapper/RecurringTimerRegistry.h"
 #include "TestSupport/ManualDeadlineTimerFactory.h"
+#include "TestSupport/OwnProcess.h"
 #include "TestSupport/WaitUntil.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -44,6 +46,7 @@ protected:
     boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();
   kxasyncwrapper::RecurringTimerFactory m_Factory{m_Clock};
   std::vector<long> m_Ticks;
+  const std::size_t m_RunningBefore = kxasyncwrapper::GetRunningRecurringTimerCount();
 };
 
 TEST_F(RecurringTimerManual, FixedDelayCountsFromTheEndOfTheHandler)
@@ -104,7 +107,7 @@ TEST_F(RecurringTimerManual, OneShotTicksOnceAndLeavesTheRegistry)
   m_Clock->Advance(seconds(5));
   EXPECT_EQ(m_Ticks, std::vector<long>{300});
   EXPECT_FALSE(kxasyncwrapper::IsRecurringTimerRegistered(*timer));
-  EXPECT_EQ(kxasyncwrapper::GetRunningRecurringTimerCount(), 0u);
+  EXPECT_EQ(kxasyncwrapper::GetRunningRecurringTimerCount(), m_RunningBefore);
 }
 
 TEST_F(RecurringTimerManual, KeepsTickingAfterItsOwnerLetsGo)
@@ -114,7 +117,7 @@ TEST_F(RecurringTimerManual, KeepsTickingAfterItsOwnerLetsGo)
   }
   m_Clock->Advance(milliseconds(900));
   EXPECT_EQ(m_Ticks, (std::vector<long>{300, 600, 900}));
-  EXPECT_EQ(kxasyncwrapper::GetRunningRecurringTimerCount(), 1u);
+  EXPECT_EQ(kxasyncwrapper::GetRunningRecurringTimerCount(), m_RunningBefore + 1);
 }
 
 TEST_F(RecurringTimerManual, StopEndsTicksAndTheCancelledWaitLeavesTheRegistry)
@@ -196,6 +199,7 @@ TEST_F(RecurringTimerManual, IntervalChangesFromTheNextArming)
 
 TEST_F(RecurringTimerManual, StopAllStopsRunningTimersAndRefusesLaterStarts)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   int stopsA = 0;
   int stopsB = 0;
   auto running = m_Factory.CreateTimer(Recorder(), milliseconds(300), true);
@@ -216,10 +220,11 @@ TEST_F(RecurringTimerManual, StopAllStopsRunningTimersAndRefusesLaterStarts)
 
 TEST(RecurringTimerOwnership, StartWithoutASharedOwnerThrows)
 {
+  const std::size_t runningBefore = kxasyncwrapper::GetRunningRecurringTimerCount();
   zeliotest::ManualDeadlineTimerFactory clock;
   kxasyncwrapper::RecurringTimer timer(clock.CreateTimer(), []() {}, milliseconds(1), true, false);
   EXPECT_THROW(timer.Start(), boost::bad_weak_ptr);
-  EXPECT_EQ(kxasyncwrapper::GetRunningRecurringTimerCount(), 0u);
+  EXPECT_EQ(kxasyncwrapper::GetRunningRecurringTimerCount(), runningBefore);
 }
 
 TEST(RecurringTimerDefaultService, TicksOnTheDefaultIOServiceUntilStopped)
@@ -234,6 +239,7 @@ TEST(RecurringTimerDefaultService, TicksOnTheDefaultIOServiceUntilStopped)
 
 TEST(RecurringTimerDefaultService, StopAllStopsTimersTickingOnWorkers)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   constexpr int Timers = 16;
   std::atomic<int> ticked{0};
   std::atomic<int> stopped{0};

@@ -4,13 +4,13 @@
 #include "Core/Helper/SessionState/RestoreSessionSettings.h"
 #include "Core/Helper/SessionState/SessionCodes.h"
 #include "Core/Helper/Settings/Settings.h"
+#include "TestSupport/EnvironmentGuard.h"
 #include "TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <cstdlib>
 
 namespace SessionStateTestsCore
 {
@@ -33,10 +33,10 @@ TEST(SessionStateOS, OrdinaryUserIsLoggedOnAndUnreadableSessionIsUnlocked)
   }
   // A session id with no file behind it: the fallback is unlocked.
   zeliotest::LogCapture capture;
-  setenv("XDG_SESSION_ID", "zelio-no-such-session", 1);
+  zeliotest::EnvironmentGuard environment;
+  environment.Set("XDG_SESSION_ID", "zelio-no-such-session");
   EXPECT_FALSE(state->IsScreenLocked());
   EXPECT_TRUE(capture.ContainsSubstring(L"OSSessionStateOSX::IsScreenLocked: session state unknown ("));
-  unsetenv("XDG_SESSION_ID");
 }
 
 TEST(SessionStatePlatformDescriptor, IsOneByteOfValueTwo)

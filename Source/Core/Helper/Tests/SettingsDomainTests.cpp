@@ -11,6 +11,7 @@
 #include "Core/Helper/Settings/SettingsDomainType.h"
 #include "Core/Helper/Tests/FakeStorageInterface.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <boost/uuid/string_generator.hpp>
 #include <boost/variant/get.hpp>
@@ -315,6 +316,7 @@ TEST_F(SettingsDomainPersistentWrite, StorageFailuresAreLoggedAndTheValueIsStill
 
 TEST_F(SettingsDomainPersistentWrite, EditionsDecideWhatIsWritten)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   struct Case
   {
     int edition;
@@ -408,6 +410,7 @@ TEST(SettingsDomainPersistentLoad, ReadsDeclaredKeysOfItsKindByTypeCode)
 
 TEST(SettingsDomainPersistentLoad, EditionsDecideWhatIsLoaded)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   struct Case
   {
     int edition;

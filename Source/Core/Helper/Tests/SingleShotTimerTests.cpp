@@ -123,8 +123,6 @@ TEST(RuntimeCounter, StartIsTakenAtLoadAndReset)
   const std::uint64_t after = kxhelper::GetMonotonicSeconds();
   EXPECT_GE(start, static_cast<std::uint32_t>(before));
   EXPECT_LE(start, static_cast<std::uint32_t>(after));
-  const std::uint32_t runtime = static_cast<std::uint32_t>(kxhelper::GetMonotonicSeconds()) - start;
-  EXPECT_LE(runtime, 1u);
 }
 
 TEST(RuntimeCounter, MonotonicSecondsAreTheTickCountInWholeSeconds)

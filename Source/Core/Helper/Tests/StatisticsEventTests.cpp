@@ -13,6 +13,7 @@
 #include "Core/Helper/Tests/FakeStatisticsConfiguration.h"
 #include "Core/Helper/Tests/FakeStatisticsWriter.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/OwnProcess.h"
 #include "Tests/StatisticsTestMessage.pb.h"
 
 #include <boost/make_shared.hpp>
@@ -37,12 +38,6 @@ using kxhelper::StatisticsEvent;
 using zeliotest::FakeStatisticsConfiguration;
 using zeliotest::FakeStatisticsWriter;
 
-// The registry is process-wide; ctest runs every test in a fresh process.
-bool FreshRegistry()
-{
-  return kxhelper::GetStatisticsEventCount() == 1;
-}
-
 std::string Burned(const std::function<void()>& action)
 {
   try
@@ -63,8 +58,7 @@ kxhelper::ByteArrayTuple PackedTexts(const std::vector<std::string>& texts)
 
 TEST(StatisticsEvent, IdsAreDenseInOrderOfFirstRegistration)
 {
-  if (!FreshRegistry())
-    GTEST_SKIP() << "needs a process of its own";
+  ZELIOTEST_IN_OWN_PROCESS(); // ids count from the first registration of the process
   EXPECT_EQ(kxhelper::GetStatisticsEventCount(), 1u);
   const StatisticsEvent first("N", "L", "G", "E1");
   const StatisticsEvent second("N", "L", "G", "E2");
@@ -87,8 +81,7 @@ TEST(StatisticsEvent, IdsAreDenseInOrderOfFirstRegistration)
 
 TEST(StatisticsEvent, ABurnedIdentityTakesAnIndexToo)
 {
-  if (!FreshRegistry())
-    GTEST_SKIP() << "needs a process of its own";
+  ZELIOTEST_IN_OWN_PROCESS(); // ids count from the first registration of the process
   const kxhelper::BurnedStatisticsEvent burned("Old", "L", "G", "E");
   EXPECT_EQ(StatisticsEvent("New", "L", "G", "E").GetId(), 2u);
 }

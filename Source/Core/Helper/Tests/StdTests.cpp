@@ -7,6 +7,8 @@
 #include "Core/Helper/Statistics/StatisticsEventBurnedException.h"
 #include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Core/Helper/TextHelpers/StringConversionErrorCategory.h"
+#include "TestSupport/Hex.h"
+#include "TestSupport/TestRoot.h"
 
 #include <boost/locale/encoding_errors.hpp>
 #include <boost/system/error_code.hpp>
@@ -46,18 +48,6 @@ std::wstring Wide(std::initializer_list<std::uint32_t> codePoints)
   std::wstring text;
   for (std::uint32_t codePoint : codePoints)
     text.push_back(static_cast<wchar_t>(codePoint));
-  return text;
-}
-
-std::string Hex(const std::string& bytes)
-{
-  static const char digits[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char byte : bytes)
-  {
-    text.push_back(digits[byte >> 4]);
-    text.push_back(digits[byte & 15]);
-  }
   return text;
 }
 
@@ -325,11 +315,7 @@ namespace StdTestsDetail
 // the "ignore" error handler's result. Empty when python3 cannot be run.
 std::vector<std::string> PythonResults(const std::vector<std::string>& inputLines)
 {
-  char path[] = "/tmp/zelio-utf-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0)
-    return {};
-  close(fd);
+  const std::string path = zeliotest::TestRoot() + "/python-utf-input.txt";
   {
     std::ofstream file(path);
     for (const std::string& line : inputLines)
@@ -378,7 +364,6 @@ std::vector<std::string> PythonResults(const std::vector<std::string>& inputLine
     if (pclose(pipe) != 0)
       results.clear();
   }
-  std::remove(path);
   return results;
 }
 } // namespace StdTestsDetail
@@ -399,7 +384,7 @@ TEST(StringConversionTest, AgreesWithPythonCodecsOnGeneratedInput)
   std::vector<std::string> lines;
   std::vector<std::string> expected;
   auto addNarrow = [&](const std::string& bytes) {
-    lines.push_back("N " + Hex(bytes));
+    lines.push_back("N " + zeliotest::ToHex(bytes));
     boost::system::error_code ec;
     const std::wstring wide = kxstd::Utf8ToWide(bytes, ec);
     expected.push_back(std::string(ec ? "0 " : "1 ") + CodePoints(wide));
@@ -408,7 +393,7 @@ TEST(StringConversionTest, AgreesWithPythonCodecsOnGeneratedInput)
     lines.push_back("W " + CodePoints(wide));
     boost::system::error_code ec;
     const std::string narrow = kxstd::WideToUtf8(wide, ec);
-    expected.push_back(std::string(ec ? "0 " : "1 ") + Hex(narrow));
+    expected.push_back(std::string(ec ? "0 " : "1 ") + zeliotest::ToHex(narrow));
   };
 
   for (const Utf8Case& c : Utf8Cases())

@@ -5,19 +5,17 @@
 #include "Core/Helper/StreamData/StreamDataFactory.h"
 #include "Core/Helper/StreamData/StreamDataZLib.h"
 #include "Core/Helper/AsyncWrapper/DefaultIOService.h"
-#include "Core/Helper/AsyncWrapper/IIOService.h"
+#include "TestSupport/FakeIOService.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/OwnProcess.h"
+#include "TestSupport/WaitUntil.h"
 
 #include <gmock/gmock.h>
 
 #include <boost/make_shared.hpp>
 #include <boost/smart_ptr/bad_weak_ptr.hpp>
 
-#include <chrono>
-#include <deque>
-#include <functional>
 #include <random>
-#include <thread>
 #include <vector>
 
 namespace StreamDataAdaptiveTests
@@ -26,29 +24,8 @@ namespace StreamDataAdaptiveTests
 using Bytes = std::vector<unsigned char>;
 using kxhelper::AdaptiveStreamData;
 using kxhelper::StreamCompression;
+using zeliotest::FakeIOService;
 namespace Type = kxhelper::StreamCompressionType;
-
-// Queues posted handlers until the test runs them.
-class FakeIOService : public kxasyncwrapper::IIOService
-{
-public:
-  void Post(std::function<void()>&& handler) override { m_Handlers.push_back(std::move(handler)); }
-  void PostCopy(const std::function<void()>& handler) override { m_Handlers.push_back(handler); }
-
-  size_t Pending() const { return m_Handlers.size(); }
-  void RunAll()
-  {
-    while (!m_Handlers.empty())
-    {
-      auto handler = std::move(m_Handlers.front());
-      m_Handlers.pop_front();
-      handler();
-    }
-  }
-
-private:
-  std::deque<std::function<void()>> m_Handlers;
-};
 
 Bytes RandomBytes(size_t size, unsigned seed)
 {
@@ -450,6 +427,7 @@ TEST(AdaptiveStreamData, PeerDecodesAcrossTypeChanges)
 // Made by the factory and left to the process-wide I/O service, the test runs on its workers.
 TEST(AdaptiveStreamData, SampleTestRunsOnTheDefaultIOService)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   const auto made = kxhelper::StreamDataFactory::Implementation::Create(0, Type::ZLibLevel6, true);
   const auto stream = boost::dynamic_pointer_cast<AdaptiveStreamData>(made);
   ASSERT_TRUE(stream);
@@ -464,10 +442,7 @@ TEST(AdaptiveStreamData, SampleTestRunsOnTheDefaultIOService)
   const Bytes zeros(100000, 0);
   stream->Push(zeros.data(), zeros.size(), true);
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!stream->IsCompressionResetPending() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  EXPECT_TRUE(stream->IsCompressionResetPending());
+  EXPECT_TRUE(zeliotest::WaitUntil([&] { return stream->IsCompressionResetPending(); }));
   kxasyncwrapper::ShutdownDefaultIOService();
 }
 

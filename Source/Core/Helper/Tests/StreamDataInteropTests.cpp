@@ -4,6 +4,7 @@
 #include "Core/Helper/StreamData/IStreamData.h"
 #include "Core/Helper/StreamData/StreamDataFactory.h"
 #include "Core/Helper/StreamData/StreamCompression.h"
+#include "TestSupport/TestRoot.h"
 
 #include <gmock/gmock.h>
 
@@ -61,8 +62,7 @@ class Workdir
 public:
   Workdir()
   {
-    const char* root = std::getenv("ZELIO_TEST_ROOT");
-    std::string pattern = std::string(root ? root : "/tmp") + "/streamdata-XXXXXX";
+    std::string pattern = zeliotest::TestRoot() + "/streamdata-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (mkdtemp(buffer.data()) == nullptr)

@@ -12,6 +12,7 @@
 #include "Core/Helper/StreamData/AdaptiveStreamData.h"
 #include "Core/Helper/Std/CException.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/TestRoot.h"
 
 #include <gmock/gmock.h>
 
@@ -20,7 +21,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -919,8 +919,7 @@ TEST(StreamDataLZ4, ResetRestartsTheDictionaryOnBothSides)
 
 std::string TempPath(const std::string& name)
 {
-  const char* root = std::getenv("ZELIO_TEST_ROOT");
-  return std::string(root ? root : "/tmp") + "/" + name;
+  return zeliotest::TestRoot() + "/" + name;
 }
 
 void WriteFile(const std::string& path, const Bytes& bytes)

@@ -1,4 +1,5 @@
 #include "Core/Helper/Clock/TimeUtils.h"
+#include "TestSupport/EnvironmentGuard.h"
 #include "TestSupport/LogCapture.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -24,24 +25,18 @@ using boost::posix_time::ptime;
 using boost::posix_time::seconds;
 using boost::posix_time::time_from_string;
 
-// Each test runs in a process of its own, so setting the zone here touches no other test.
-void UseTimeZone(const char* zone)
-{
-  setenv("TZ", zone, 1);
-  tzset();
-}
-
 TEST(TimeUtilitiesLocal, ConvertsWithTheMachineZoneAndDaylightSaving)
 {
-  UseTimeZone("Europe/Berlin");
+  zeliotest::EnvironmentGuard environment;
+  environment.Set("TZ", "Europe/Berlin");
   EXPECT_EQ(TimeUtils::Utc2LocalTime(time_from_string("2024-01-15 12:00:00.250")),
             time_from_string("2024-01-15 13:00:00.250"));
   EXPECT_EQ(TimeUtils::Utc2LocalTime(time_from_string("2024-07-15 12:00:00")),
             time_from_string("2024-07-15 14:00:00"));
-  UseTimeZone("America/New_York");
+  environment.Set("TZ", "America/New_York");
   EXPECT_EQ(TimeUtils::Utc2LocalTime(time_from_string("2024-07-15 02:30:00")),
             time_from_string("2024-07-14 22:30:00"));
-  UseTimeZone("UTC");
+  environment.Set("TZ", "UTC");
   EXPECT_EQ(TimeUtils::Utc2LocalTime(ptime(date(1970, 1, 1))), ptime(date(1970, 1, 1)));
 }
 
@@ -79,9 +74,10 @@ INSTANTIATE_TEST_SUITE_P(CallerFormats, TimeUtilitiesFormat,
 
 TEST(TimeUtilitiesFormatSpecial, SpecialValuesAsIsAndLocalConversion)
 {
+  zeliotest::EnvironmentGuard environment;
   EXPECT_EQ(TimeUtils::FormatTime(ptime(boost::posix_time::not_a_date_time), L"%H:%M", true), L"not-a-date-time");
   EXPECT_EQ(TimeUtils::FormatTime(ptime(boost::posix_time::pos_infin), L"%H:%M", true), L"+infinity");
-  UseTimeZone("Europe/Berlin");
+  environment.Set("TZ", "Europe/Berlin");
   EXPECT_EQ(TimeUtils::FormatTime(time_from_string("2024-03-05 14:03:09"), L"%H:%M", false), L"15:03");
 }
 

@@ -2,6 +2,7 @@
 #include "Core/Helper/Tests/FakeTool.h"
 #include "Core/Helper/Url/URLSchema.h"
 #include "Core/Helper/Url/UrlUtilities.h"
+#include "TestSupport/Hex.h"
 #include "TestSupport/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -109,15 +110,7 @@ open(sys.argv[-1], 'w').write('\n'.join(out))
   for (size_t i = 0; i < texts.size(); ++i)
   {
     EXPECT_EQ(kxstd::WStringToUtf8(kxurlutils::EscapeW(kxstd::Utf8ToWString(texts[i]))), lines[2 * i]) << i;
-    const std::string decoded = kxurlutils::Unescape(texts[i]);
-    std::string hex;
-    for (const unsigned char byte : decoded)
-    {
-      static const char digits[] = "0123456789abcdef";
-      hex += digits[byte >> 4];
-      hex += digits[byte & 15];
-    }
-    EXPECT_EQ(hex, lines[2 * i + 1]) << i;
+    EXPECT_EQ(zeliotest::ToHex(kxurlutils::Unescape(texts[i])), lines[2 * i + 1]) << i;
   }
 }
 

@@ -3,6 +3,7 @@
 #include "Core/Network/DadiVor/PostCompletion.h"
 #include "Core/Network/DadiVorErrors/DadiVorErrors.h"
 #include "Core/Network/DadiVorErrors/dadivor_category_impl.h"
+#include "TestSupport/OwnProcess.h"
 
 #include <gmock/gmock.h>
 
@@ -85,7 +86,12 @@ TEST(DadiVorErrors, GatewayLevel)
 class DadiVorPostCompletion : public testing::Test
 {
 protected:
-  void TearDown() override { kxasyncwrapper::ShutdownDefaultIOService(); }
+  // The default I/O service is shut down once per process: each test has a process of its own.
+  void TearDown() override
+  {
+    if (zeliotest::InOwnProcess())
+      kxasyncwrapper::ShutdownDefaultIOService();
+  }
 
   // Waits, with a bound, until the future is ready.
   template <typename T>
@@ -97,6 +103,7 @@ protected:
 
 TEST_F(DadiVorPostCompletion, HandlerReceivesTheCodeOnAWorkerNotInline)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   std::promise<std::pair<boost::system::error_code, std::thread::id>> called;
   auto result = called.get_future();
   kxdadivor::PostCompletion(
@@ -111,6 +118,7 @@ TEST_F(DadiVorPostCompletion, HandlerReceivesTheCodeOnAWorkerNotInline)
 
 TEST_F(DadiVorPostCompletion, PostCompletionsPostsBothAndSkipsEmptyHandlers)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   std::promise<void> firstDone, secondDone;
   auto first = firstDone.get_future();
   auto second = secondDone.get_future();
@@ -144,6 +152,7 @@ TEST_F(DadiVorPostCompletion, PostCompletionsPostsBothAndSkipsEmptyHandlers)
 
 TEST_F(DadiVorPostCompletion, EmptyHandlerDoesNotTouchTheIOService)
 {
+  ZELIOTEST_IN_OWN_PROCESS();
   // After the shutdown any use of the default service throws: an empty handler must not post.
   kxasyncwrapper::ShutdownDefaultIOService();
   EXPECT_NO_THROW(kxdadivor::PostCompletion(kxdadivor::CompletionHandler(), dv::make_error_code(1)));
