@@ -13,6 +13,7 @@
 #include "Core/Encryption/Util/CreateSignableRepresentation.h"
 #include "Core/Helper/BCommand/BCommand.h"
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
+#include "TestSupport/TestData.h"
 
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
@@ -21,7 +22,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -50,20 +50,12 @@ inline std::string TestRoot()
 
 inline std::string DataPath(const std::string& name)
 {
-  return Env("ZELIO_TEST_DATA") + "/Certificates/" + name;
-}
-
-inline Bytes ReadFile(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw std::runtime_error("cannot read " + path);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return zeliotest::TestDataPath("Certificates/" + name);
 }
 
 inline Bytes ReadData(const std::string& name)
 {
-  return ReadFile(DataPath(name));
+  return zeliotest::ReadTestData("Certificates/" + name);
 }
 
 inline Bytes ToBytes(const kxhelper::ByteArrayTuple& tuple)

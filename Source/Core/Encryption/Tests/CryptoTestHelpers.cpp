@@ -4,13 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+
+extern char** environ;
 
 namespace kxencrypttest
 {
@@ -68,14 +76,6 @@ kxhelper::ByteArrayTuple Slice(const kxhelper::ByteArrayTuple& bytes, uint64_t o
   return kxhelper::MakeByteArrayTuple(bytes.get<1>().get() + offset, length);
 }
 
-std::string TestDataPath(const std::string& relative)
-{
-  const char* root = std::getenv("ZELIO_TEST_DATA");
-  if (!root)
-    throw std::runtime_error("ZELIO_TEST_DATA is not set");
-  return std::string(root) + "/" + relative;
-}
-
 kxhelper::ByteArrayTuple ReadFile(const std::string& path)
 {
   std::ifstream in(path, std::ios::binary);
@@ -83,11 +83,6 @@ kxhelper::ByteArrayTuple ReadFile(const std::string& path)
     throw std::runtime_error("cannot read " + path);
   const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return kxhelper::MakeByteArrayTuple(bytes);
-}
-
-kxhelper::ByteArrayTuple ReadTestData(const std::string& relative)
-{
-  return ReadFile(TestDataPath(relative));
 }
 
 std::string ScratchFolder(const std::string& name)
@@ -112,6 +107,56 @@ int Run(const std::string& command)
 {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool InFreshProcess()
+{
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  const std::string marker = "ZELIO_FRESH_PROCESS_TEST=" + name;
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    if (marker == *variable)
+      return true;
+
+  // The marker goes only into the new process's environment; this one stays as it is.
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    if (std::string(*variable).rfind("ZELIO_FRESH_PROCESS_TEST=", 0) != 0)
+      environment.emplace_back(*variable);
+  environment.push_back(marker);
+  std::vector<char*> envp;
+  for (std::string& variable : environment)
+    envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  std::string program = "/proc/self/exe";
+  std::string filter = "--gtest_filter=" + name;
+  char* argv[] = {program.data(), filter.data(), nullptr};
+
+  // Its report goes to a file, shown only when it fails.
+  const std::string output = ScratchFolder("FreshProcess") + "/" + name + ".txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t child = 0;
+  const int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0)
+  {
+    ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(error);
+    return false;
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+  {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  {
+    const kxhelper::ByteArrayTuple report = ReadFile(output);
+    const char* text = reinterpret_cast<const char*>(report.get<1>().get());
+    ADD_FAILURE() << name << " failed in a process of its own:\n" << (text ? std::string(text, report.get<0>()) : "");
+  }
+  return false;
 }
 
 void ExpectCryptoError(const std::function<void()>& call, const std::string& message, int code)

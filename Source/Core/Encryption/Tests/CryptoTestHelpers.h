@@ -1,6 +1,6 @@
 #pragma once
 
-// Hex and file helpers for the crypto tests.
+// Hex and file helpers for the crypto tests; data files come through TestSupport/TestData.h.
 
 #include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
@@ -22,15 +22,17 @@ kxhelper::ByteArrayTuple FromText(const std::string& text);
 // Bytes [offset, offset + length) as a new tuple.
 kxhelper::ByteArrayTuple Slice(const kxhelper::ByteArrayTuple& bytes, uint64_t offset, uint64_t length);
 
-// A file below $ZELIO_TEST_DATA.
-std::string TestDataPath(const std::string& relative);
-kxhelper::ByteArrayTuple ReadTestData(const std::string& relative);
 // A fresh folder below $ZELIO_TEST_ROOT for files handed to outside tools.
 std::string ScratchFolder(const std::string& name);
 void WriteFile(const std::string& path, const kxhelper::ByteArrayTuple& bytes);
 kxhelper::ByteArrayTuple ReadFile(const std::string& path);
 // Runs a shell command; returns its exit status.
 int Run(const std::string& command);
+
+// For tests of what a process starts with (the first key id, say), which must hold however the
+// tests are run: false here, after running just the current test again in a new process of this
+// binary and expecting it to pass; true in that new process, where the test goes on.
+bool InFreshProcess();
 
 // Expects a CryptoException with this exact message and code from the call.
 void ExpectCryptoError(const std::function<void()>& call, const std::string& message, int code);

@@ -5,6 +5,7 @@
 #include "Core/Encryption/Random/RandomSource.h"
 #include "Core/Encryption/Tests/CryptoTestHelpers.h"
 #include "Core/Encryption/Tests/FakeRandomSource.h"
+#include "Core/Encryption/Tests/RsaTestKeys.h"
 #include "Core/Helper/ByteArray/LittleEndian.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,8 @@ namespace KeyPackingTests
 
 using kxencrypttest::ExpectCryptoError;
 using kxencrypttest::FromHex;
-using kxencrypttest::ReadTestData;
+using kxencrypttest::PackedRsaKey;
+using kxencrypttest::RsaForm;
 using kxencrypttest::ToHex;
 
 constexpr int InvalidKey = 3;
@@ -96,8 +98,8 @@ class KeyPackingRSA : public ::testing::Test
 {
 protected:
   kxencrypt::RandomSource source;
-  const kxhelper::ByteArrayTuple full = ReadTestData("Keys/rsa2048-e17.packed");
-  const kxhelper::ByteArrayTuple pub = ReadTestData("Keys/rsa2048-e17.public.packed");
+  const kxhelper::ByteArrayTuple full = PackedRsaKey("rsa2048-e17");
+  const kxhelper::ByteArrayTuple pub = PackedRsaKey("rsa2048-e17", RsaForm::Public);
 };
 
 TEST_F(KeyPackingRSA, PublicAndFullLayouts)

@@ -5,6 +5,7 @@
 // the real counterpart.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
+#include "TestSupport/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ inline std::string TestRoot()
 
 inline std::string DataPath(const std::string& name)
 {
-  return Env("ZELIO_TEST_DATA") + "/LegacyCrypto/" + name;
+  return zeliotest::TestDataPath("LegacyCrypto/" + name);
 }
 
 inline Bytes ReadFile(const std::string& path)
@@ -48,7 +49,7 @@ inline Bytes ReadFile(const std::string& path)
 
 inline Bytes ReadData(const std::string& name)
 {
-  return ReadFile(DataPath(name));
+  return zeliotest::ReadTestData("LegacyCrypto/" + name);
 }
 
 // Writes into the test's temporary folder and returns the full path.
@@ -65,8 +66,8 @@ inline Bytes ReadTemp(const std::string& name)
   return ReadFile(TestRoot() + "/" + name);
 }
 
-// Runs "openssl <arguments>" in the test's temporary folder; data files are reachable as
-// $ZELIO_TEST_DATA/LegacyCrypto/... . True on exit code 0.
+// Runs "openssl <arguments>" in the test's temporary folder; data files are passed by their full
+// path (DataArg). True on exit code 0.
 inline bool Openssl(const std::string& arguments)
 {
   const std::string command = "cd '" + TestRoot() + "' && openssl " + arguments + " 2>openssl.err";
