@@ -377,7 +377,13 @@ TEST_F(BuddyData, SecretsAreNeverLoggedNorInErrors)
   BuddyDataEncryption wrong(secret + L"!");
   collect([&] { wrong.ImportAccountKey(account.AccountUnderPassword()); });
   collect([&] { account.buddy->CreateMeetingKey(); account.buddy->CreateMeetingKey(); });
-  collect([&] { account.buddy->DecryptWithMeetingKey(Bytes(std::string(48, 's'))); });
+  // A ciphertext whose padding is wrong for certain. Arbitrary bytes (48 's' once stood here)
+  // decrypt to a valid padding about once in 256 random meeting keys, and then nothing throws:
+  // one block of 15 bytes carries the pad byte 01, and flipping the IV's last bit turns it into 00.
+  ByteArrayTuple badPadding = kxhelper::CopyByteArrayTuple(account.buddy->EncryptWithMeetingKey(Bytes(std::string(15, 'm'))));
+  ASSERT_EQ(badPadding.get<0>(), 32u);
+  badPadding.get<1>()[15] ^= 0x01;
+  collect([&] { account.buddy->DecryptWithMeetingKey(badPadding); });
   collect([&] { account.buddy->DecryptKeyWithGroupKey(1, Bytes("x"), CBC); });
   ASSERT_EQ(messages.size(), 4u);
   const std::string accountKeyBytes(reinterpret_cast<const char*>(account.buddy->GetAccountKey()->ExportKey().get<1>().get() + 300), 16);
