@@ -9,6 +9,7 @@
 #include "Core/Encryption/Mac/PasswordHashPBKDF2.h"
 #include "Core/Encryption/Random/RandomSource.h"
 #include "Core/Encryption/Signature/SignatureRSA_SHA2_512.h"
+#include "TestSupport/TestData.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
@@ -22,9 +23,6 @@
 #include <cryptopp/rsa.h>
 #include <cryptopp/sha.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -150,12 +148,7 @@ void DirectCbcEncrypt(benchmark::State& state)
 // --- RSA-2048 PSS-SHA512 sign and verify, with the test key made by openssl.
 kxhelper::ByteArrayTuple ReadKeyFile(const std::string& name)
 {
-  // Run from the repository root, or point ZELIO_TEST_DATA at the test data folder.
-  const char* data = std::getenv("ZELIO_TEST_DATA");
-  const std::string folder = std::string(data ? data : "Source/Core/Encryption/Tests/Data") + "/Keys/";
-  std::ifstream in(folder + name, std::ios::binary);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return kxhelper::MakeByteArrayTuple(bytes);
+  return kxhelper::MakeByteArrayTuple(zeliotest::ReadTestData("Keys/" + name));
 }
 
 const boost::shared_ptr<kxencrypt::CryptoKeyRSA>& RsaKey()

@@ -117,7 +117,10 @@ void Certificate::ParseFields()
   }
   try
   {
-    m_PublicKey = boost::make_shared<CryptoKeyRSA>(m_Params->GetParam(CertificateParam::PublicKey), RandomSource());
+    // Only the public part: a certificate never uses a private one, and the validators refuse a
+    // key packed with it by its secret flag. Importing it would cost tens of milliseconds for
+    // every certificate a peer sends with one.
+    m_PublicKey = CryptoKeyRSA::ImportPublicPart(m_Params->GetParam(CertificateParam::PublicKey), RandomSource());
   }
   catch (const CryptoException& e)
   {

@@ -58,7 +58,7 @@ void CertificateMutable::SetPublicKey(const boost::shared_ptr<CryptoKeyRSA>& key
     throw SecureNetworkException("SetPublicKey: no key");
   MarkFieldSigned(CertificateParam::PublicKey);
   Params().AddParamByteArray(CertificateParam::PublicKey, key->ExportPublicKey());
-  m_PublicKey = boost::make_shared<CryptoKeyRSA>(m_Params->GetParam(CertificateParam::PublicKey), RandomSource());
+  m_PublicKey = CryptoKeyRSA::ImportPublicPart(m_Params->GetParam(CertificateParam::PublicKey), RandomSource());
 }
 
 void CertificateMutable::SetCertificateType(uint32_t type)

@@ -4,9 +4,8 @@
 // signed flags follow the signed-field list, that nothing thrown escapes the never-throwing
 // checks, and that a certificate or result only passes when it names the test CA.
 //
-// The test CA and machine certificates are loaded once (Tests/Data/Certificates, found through
-// $ZELIO_TEST_DATA or next to the source tree the executable was built from). Without them the
-// checks still run, against invalid certificates.
+// The test CA and machine certificates are loaded once from Tests/Data/Certificates
+// (TestSupport/TestData.h); a harness that cannot read them stops at its first input.
 #include "Core/Encryption/Certificate/Certificate.h"
 #include "Core/Encryption/Certificate/CertificateMachine.h"
 #include "Core/Encryption/Certificate/CertificateMutable.h"
@@ -18,6 +17,7 @@
 #include "Core/Encryption/Key/CryptoKeyRSA.h"
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
 #include "Core/Helper/Encryption/SecureNetworkException.h"
+#include "TestSupport/TestData.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/make_shared.hpp>
@@ -25,9 +25,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,28 +45,12 @@ Bytes ToBytes(const kxhelper::ByteArrayTuple& tuple)
   return data ? Bytes(data, data + tuple.get<0>()) : Bytes();
 }
 
-std::filesystem::path FindDataFolder()
-{
-  if (const char* data = std::getenv("ZELIO_TEST_DATA"))
-    return std::filesystem::path(data) / "Certificates";
-  // The build folder lies inside the source tree (build/<name>/Source/...).
-  std::error_code error;
-  std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-  for (; !error && !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-  {
-    const std::filesystem::path candidate = dir / "Source/Core/Encryption/Tests/Data/Certificates";
-    std::error_code missing;
-    if (std::filesystem::is_directory(candidate, missing))
-      return candidate;
-  }
-  return {};
-}
-
 kxencrypt::Certificate LoadCertificate(const char* name)
 {
-  std::ifstream in(FindDataFolder() / name, std::ios::binary);
-  const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return kxencrypt::Certificate(kxhelper::MakeByteArrayTuple(bytes));
+  const kxencrypt::Certificate certificate(
+      kxhelper::MakeByteArrayTuple(zeliotest::ReadTestData(std::string("Certificates/") + name)));
+  Check(certificate.IsValid());
+  return certificate;
 }
 
 struct Trusted

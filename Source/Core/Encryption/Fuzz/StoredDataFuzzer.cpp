@@ -7,7 +7,7 @@
 //
 // The AES wrapping key, the password and the data key of group 1 are fixed (see
 // Tests/Data/StoredData/make-wrapped-keys.py), so that the seeds hold real wrapped keys; the RSA
-// keys are generated once per run.
+// wrapping key and the account key are stored pairs of Tests/Data/Keys, never generated here.
 #include "Core/Encryption/Buddy/BuddyDataEncryption.h"
 #include "Core/Encryption/Key/CryptoKey.h"
 #include "Core/Encryption/Key/CryptoKeyAES.h"
@@ -19,6 +19,7 @@
 #include "Core/Helper/BCommand/BCommand.h"
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
 #include "Core/Helper/Std/CException.h"
+#include "TestSupport/TestData.h"
 // The cipher factory of the tests stands in for the secure-network library's.
 #include "Core/Encryption/Tests/FakeStoredDataCipherFactory.cpp"
 
@@ -47,6 +48,12 @@ ByteArrayTuple Packed(uint8_t first, uint16_t flags)
   return kxhelper::MakeByteArrayTuple(bytes, sizeof(bytes));
 }
 
+// A stored RSA pair with the wrapping flag.
+ByteArrayTuple StoredPair(const std::string& name)
+{
+  return kxhelper::MakeByteArrayTuple(zeliotest::ReadTestData("Keys/" + name + ".wrapping.packed"));
+}
+
 struct Fixture
 {
   Fixture()
@@ -55,9 +62,9 @@ struct Fixture
     const auto lowLevel = kxencrypt::StoredDataEncryptionLowLevel::GetInstance();
     aesWrapping = SDE::AdoptKeyID(lowLevel->ImportPlainKey(Packed(0x40, 3)));
     password = SDE::CreatePasswordKey(L"fuzz password");
-    rsaWrapping = SDE::CreateKey(true, true);
-    const auto accountKeys = kxencrypt::BuddyDataEncryption::CreateAccountKeys(L"fuzz password", false);
-    buddy.ImportAccountKey(std::get<1>(accountKeys));
+    rsaWrapping = SDE::AdoptKeyID(lowLevel->ImportPlainKey(StoredPair("rsa2048-e17")));
+    const StoredDataKeyHandle account = SDE::AdoptKeyID(lowLevel->ImportPlainKey(StoredPair("rsa2048-e17-2")));
+    buddy.ImportAccountKey(SDE::ExportSecretKey(account, password, 1));
     const StoredDataKeyHandle dataKey = SDE::AdoptKeyID(lowLevel->ImportPlainKey(Packed(0x00, 2)));
     buddy.AddGroupKey(1, SDE::ExportSecretKey(dataKey, buddy.GetAccountKeyHandle(), 1));
     verifier = kxencrypt::SRP::CreatePasswordVerifier(kxhelper::MakeByteArrayTuple("saltsalt", 8), L"user", L"pw");

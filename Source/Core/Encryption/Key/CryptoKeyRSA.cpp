@@ -105,7 +105,7 @@ CryptoKeyRSA::CryptoKeyRSA(const kxhelper::ByteArrayTuple& packed, const IRandom
   publicKey = boost::make_shared<CryptoPP::RSAFunction>();
   if (secret)
     privateKey = boost::make_shared<CryptoPP::InvertibleRSAFunction>();
-  UnpackKey(packed.get<1>().get() + offset, packed.get<0>() - offset);
+  UnpackKey(packed.get<1>().get() + offset, packed.get<0>() - offset, true);
 
   RandomGenerator generator(source);
   if (secret)
@@ -119,6 +119,20 @@ CryptoKeyRSA::CryptoKeyRSA(const kxhelper::ByteArrayTuple& packed, const IRandom
   }
 }
 
+boost::shared_ptr<CryptoKeyRSA> CryptoKeyRSA::ImportPublicPart(const kxhelper::ByteArrayTuple& packed,
+                                                               const IRandomSource& source)
+{
+  if (!packed.get<1>() || packed.get<0>() == 0)
+    CryptoKeyRSADetail::ThrowInvalidKey("StoredDataKeyRSA: empty key import");
+  boost::shared_ptr<CryptoKeyRSA> key(new CryptoKeyRSA(KeyTypeRSA, false));
+  const uint64_t offset = key->ReadHeader(packed);
+  key->UnpackKey(packed.get<1>().get() + offset, packed.get<0>() - offset, false);
+  RandomGenerator generator(source);
+  if (!key->publicKey->Validate(generator.GetGenerator(), CryptoKeyRSADetail::ValidationLevel))
+    CryptoKeyRSADetail::ThrowInvalidKey("StoredDataKeyRSA: invalid public key");
+  return key;
+}
+
 CryptoKeyRSA::CryptoKeyRSA(int32_t type, bool isWrapping)
   : CryptoKey(type, isWrapping)
   , publicKey(boost::make_shared<CryptoPP::RSAFunction>())
@@ -127,7 +141,7 @@ CryptoKeyRSA::CryptoKeyRSA(int32_t type, bool isWrapping)
 
 CryptoKeyRSA::~CryptoKeyRSA() = default;
 
-void CryptoKeyRSA::UnpackKey(const unsigned char* body, uint64_t length)
+void CryptoKeyRSA::UnpackKey(const unsigned char* body, uint64_t length, bool withPrivatePart)
 {
   if (length < PackedRSAKey::HeaderSize)
     CryptoKeyRSADetail::ThrowInvalidKey("UnpackKey: not enought data");
@@ -153,7 +167,7 @@ void CryptoKeyRSA::UnpackKey(const unsigned char* body, uint64_t length)
   case kxhelper::RsaPublicKeyLimits::Result::Accepted:
     break;
   }
-  if (secret)
+  if (secret && withPrivatePart)
   {
     const CryptoPP::Integer d(cursor, header.dLen, CryptoPP::Integer::UNSIGNED);
     try

@@ -28,6 +28,15 @@ public:
   CryptoKeyRSA(const kxhelper::ByteArrayTuple& packed, const IRandomSource& source);
   ~CryptoKeyRSA() override;
 
+  // The public part of a packed key (full or public form) from outside, for holders that only
+  // verify and encrypt with it, such as a received certificate. n and e pass the same checks as
+  // on import; a private part is skipped unread, since recovering and testing its primes costs
+  // tens of milliseconds and the sender decides whether to include one. The key keeps the
+  // header's secret flag, so that checks refusing keys packed with their secret part still see
+  // it, but it has no private part (GetPrivateKey is empty, ExportKey throws).
+  static boost::shared_ptr<CryptoKeyRSA> ImportPublicPart(const kxhelper::ByteArrayTuple& packed,
+                                                          const IRandomSource& source);
+
   // Header with the secret bit + n, e, d. Throws CryptoException, code 3, for a key without its
   // private part.
   kxhelper::ByteArrayTuple ExportKey() const override;
@@ -47,7 +56,7 @@ protected:
   boost::shared_ptr<CryptoPP::RSAFunction> publicKey;
 
 private:
-  void UnpackKey(const unsigned char* body, uint64_t length);
+  void UnpackKey(const unsigned char* body, uint64_t length, bool withPrivatePart);
   kxhelper::ByteArrayTuple Pack(bool withPrivatePart) const;
 };
 

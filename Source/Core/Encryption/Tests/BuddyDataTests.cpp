@@ -9,6 +9,7 @@
 #include "Core/Encryption/StoredData/StoredDataEncryptionLowLevel.h"
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
 #include "Core/Helper/Encryption/BuddyDataException.h"
+#include "Core/Encryption/Tests/RsaTestKeys.h"
 #include "FakeStoredDataCipherFactory.h"
 #include "StoredDataTestSupport.h"
 #include "TestSupport/LogCapture.h"
@@ -55,24 +56,25 @@ zeliotest::CryptoFailure BuddyFailureOf(const std::function<void()>& call)
   return failure;
 }
 
-// One registered account: the bytes of registration and a signed-in key holder.
+// One registered, signed-in account over a stored key pair (Tests/Data/Keys) in place of a
+// generated one: its public key, the pair wrapped under the secret as registration hands it out,
+// and a key holder that imported it.
 struct Account
 {
-  explicit Account(const std::wstring& secret, bool testMasterKeys = false)
-      : secret(secret), keys(BuddyDataEncryption::CreateAccountKeys(secret, testMasterKeys)),
-        buddy(boost::make_shared<BuddyDataEncryption>(secret))
+  explicit Account(const std::wstring& secret, const std::string& keyName = "rsa2048-e17")
+      : buddy(boost::make_shared<BuddyDataEncryption>(secret))
   {
-    buddy->ImportAccountKey(AccountUnderPassword());
+    const StoredDataKeyHandle pair = kxencrypttest::RsaKeyHandle(keyName, true);
+    publicKey = SDE::ExportPublicKey(pair);
+    accountUnderPassword = SDE::ExportSecretKey(pair, SDE::CreatePasswordKey(secret), CBC);
+    buddy->ImportAccountKey(accountUnderPassword);
   }
 
-  const ByteArrayTuple& PublicKey() const { return std::get<0>(keys); }
-  const ByteArrayTuple& AccountUnderPassword() const { return std::get<1>(keys); }
-  const ByteArrayTuple& FirstDataKey() const { return std::get<2>(keys); }
-  const ByteArrayTuple& AccountUnderMasterKey() const { return std::get<3>(keys); }
-  const ByteArrayTuple& SecondDataKey() const { return std::get<4>(keys); }
+  const ByteArrayTuple& PublicKey() const { return publicKey; }
+  const ByteArrayTuple& AccountUnderPassword() const { return accountUnderPassword; }
 
-  std::wstring secret;
-  BuddyDataEncryption::AccountKeys keys;
+  ByteArrayTuple publicKey;
+  ByteArrayTuple accountUnderPassword;
   boost::shared_ptr<BuddyDataEncryption> buddy;
 };
 
@@ -82,29 +84,36 @@ protected:
   boost::shared_ptr<zeliotest::FakeStoredDataCipherFactory> ciphers = zeliotest::FakeStoredDataCipherFactory::Install();
 };
 
+// The one test that generates account key pairs: registration makes them and has no other way to
+// be exercised.
 TEST_F(BuddyData, AccountKeysForRegistration)
 {
   const uint64_t before = SDE::CreateKey(false, false).GetKeyID();
-  const Account account(L"registration secret");
+  const BuddyDataEncryption::AccountKeys keys = BuddyDataEncryption::CreateAccountKeys(L"registration secret", false);
+  const auto& [publicKeyBytes, accountUnderPassword, firstDataKey, accountUnderMasterKey, secondDataKey] = keys;
+  const auto buddy = boost::make_shared<BuddyDataEncryption>(L"registration secret");
+  buddy->ImportAccountKey(accountUnderPassword);
   const uint64_t after = SDE::CreateKey(false, false).GetKeyID();
 
   // The public key is the account key pair's public half: an RSA public wrapping key.
-  const kxencrypt::CryptoKeyRSA publicKey(account.PublicKey(), kxencrypt::RandomSource());
+  const kxencrypt::CryptoKeyRSA publicKey(publicKeyBytes, kxencrypt::RandomSource());
   EXPECT_FALSE(publicKey.IsSecret());
   EXPECT_TRUE(publicKey.IsWrappingKey());
-  EXPECT_EQ(account.buddy->GetAccountPublicKey()->ExportPublicKey(), account.PublicKey());
+  EXPECT_EQ(buddy->GetAccountPublicKey()->ExportPublicKey(), publicKeyBytes);
 
   // Both data keys unwrap under the account key, as group keys for instance.
-  account.buddy->AddGroupKey(1, account.FirstDataKey());
-  account.buddy->AddGroupKey(2, account.SecondDataKey());
-  EXPECT_EQ(account.buddy->DecryptWithGroupKey(1, account.buddy->EncryptWithGroupKey(1, Bytes("one"), CBC), CBC), Bytes("one"));
-  EXPECT_NE(account.buddy->ExportGroupKey(1), ByteArrayTuple());
+  buddy->AddGroupKey(1, firstDataKey);
+  buddy->AddGroupKey(2, secondDataKey);
+  EXPECT_EQ(buddy->DecryptWithGroupKey(1, buddy->EncryptWithGroupKey(1, Bytes("one"), CBC), CBC), Bytes("one"));
+  EXPECT_NE(buddy->ExportGroupKey(1), ByteArrayTuple());
   // Two different keys: data of one does not decrypt with the other.
-  EXPECT_NE(CryptoFailureOf([&] { account.buddy->DecryptWithGroupKey(2, account.buddy->EncryptWithGroupKey(1, Bytes("one"), GCM), GCM); }).code, -1);
+  EXPECT_NE(CryptoFailureOf([&] { buddy->DecryptWithGroupKey(2, buddy->EncryptWithGroupKey(1, Bytes("one"), GCM), GCM); }).code, -1);
 
-  // The copy under the master key is one RSA ciphertext of the packed key pair (1024-bit blocks).
-  EXPECT_EQ(account.AccountUnderMasterKey().get<0>() % 128, 0u);
-  EXPECT_GT(account.AccountUnderMasterKey().get<0>(), 128u);
+  // The copy under the master key is one RSA ciphertext of the packed key pair (1024-bit blocks),
+  // made with the production master key unless the test setting asks for the test one.
+  EXPECT_EQ(accountUnderMasterKey.get<0>() % 128, 0u);
+  EXPECT_GT(accountUnderMasterKey.get<0>(), 128u);
+  EXPECT_THAT(ciphers->MasterKeysUsed(), ::testing::ElementsAre(0));
 
   // Nothing made during the registration stays in the store (account pair, two data keys,
   // password key, master key); the signed-in holder's password key, master keys and account key
@@ -115,18 +124,17 @@ TEST_F(BuddyData, AccountKeysForRegistration)
     EXPECT_FALSE(lowLevel->HasKey(id)) << "registration key " << id - before;
   for (uint64_t id = before + 6; id <= before + 9; ++id)
     EXPECT_TRUE(lowLevel->HasKey(id)) << "holder key " << id - before;
+
+  BuddyDataEncryption::CreateAccountKeys(L"registration secret", true);
+  EXPECT_THAT(ciphers->MasterKeysUsed(), ::testing::ElementsAre(0, 1));
 }
 
 TEST_F(BuddyData, MasterKeyFollowsTheTestSetting)
 {
-  BuddyDataEncryption::CreateAccountKeys(L"pw", false);
-  BuddyDataEncryption::CreateAccountKeys(L"pw", true);
-  EXPECT_THAT(ciphers->MasterKeysUsed(), ::testing::ElementsAre(0, 1));
-
   const Account account(L"pw");
   account.buddy->ExportAccountKeyForMasterKey(1);
   account.buddy->ExportAccountKeyForMasterKey(0);
-  EXPECT_THAT(ciphers->MasterKeysUsed(), ::testing::ElementsAre(0, 1, 0, 1, 0));
+  EXPECT_THAT(ciphers->MasterKeysUsed(), ::testing::ElementsAre(1, 0));
   const auto failure = BuddyFailureOf([&] { account.buddy->ExportAccountKeyForMasterKey(2); });
   EXPECT_EQ(failure.code, 2);
   EXPECT_EQ(failure.message, "BuddyListKeyStore: key does not exist");
@@ -293,8 +301,8 @@ TEST_F(BuddyData, KeysUnderGroupKeys)
 
 TEST_F(BuddyData, SharingWithAnotherAccount)
 {
-  const Account alice(L"alice's secret");
-  const Account bob(L"bob's secret");
+  const Account alice(L"alice's secret", "rsa2048-e17");
+  const Account bob(L"bob's secret", "rsa2048-e17-2");
   EXPECT_FALSE(alice.buddy->HasPublicKey(20));
   EXPECT_EQ(BuddyFailureOf([&] { alice.buddy->GetStoredPublicKey(20); }).code, 2);
   alice.buddy->AddPublicKey(20, bob.PublicKey());
@@ -312,7 +320,7 @@ TEST_F(BuddyData, SharingWithAnotherAccount)
   EXPECT_EQ(SDE::ExportPublicKey(aliceAccount), alice.PublicKey());
 
   // Replacing a public key under the same id.
-  const Account carol(L"carol");
+  const Account carol(L"carol", "rsa2048-e17-3");
   alice.buddy->AddPublicKey(20, carol.PublicKey());
   EXPECT_EQ(alice.buddy->GetStoredPublicKey(20)->ExportPublicKey(), carol.PublicKey());
 
@@ -422,7 +430,13 @@ TEST_F(BuddyData, SecretsAreNeverLoggedNorInErrors)
   BuddyDataEncryption wrong(secret + L"!");
   collect([&] { wrong.ImportAccountKey(account.AccountUnderPassword()); });
   collect([&] { account.buddy->CreateMeetingKey(); account.buddy->CreateMeetingKey(); });
-  collect([&] { account.buddy->DecryptWithMeetingKey(Bytes(std::string(48, 's'))); });
+  // A ciphertext whose padding is wrong for certain. Arbitrary bytes (48 's' once stood here)
+  // decrypt to a valid padding about once in 256 random meeting keys, and then nothing throws:
+  // one block of 15 bytes carries the pad byte 01, and flipping the IV's last bit turns it into 00.
+  ByteArrayTuple badPadding = kxhelper::CopyByteArrayTuple(account.buddy->EncryptWithMeetingKey(Bytes(std::string(15, 'm'))));
+  ASSERT_EQ(badPadding.get<0>(), 32u);
+  badPadding.get<1>()[15] ^= 0x01;
+  collect([&] { account.buddy->DecryptWithMeetingKey(badPadding); });
   collect([&] { account.buddy->DecryptKeyWithGroupKey(1, Bytes("x"), CBC); });
   ASSERT_EQ(messages.size(), 4u);
   const std::string accountKeyBytes(reinterpret_cast<const char*>(account.buddy->GetAccountKey()->ExportKey().get<1>().get() + 300), 16);

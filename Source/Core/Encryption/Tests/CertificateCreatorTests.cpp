@@ -24,6 +24,8 @@ bool SelfVerifies(const Certificate& certificate, uint32_t clientId, std::vector
       certificate, certificate, boost::make_shared<kxencrypt::CertificateValidatorMachine>(clientId, providers));
 }
 
+// The creator's own key generation: the one test here that makes a new pair; the others use the
+// stored pairs of Tests/Data.
 TEST(CertificateCreatorTest, NewKeyPairSelfSignedMachineCertificateLayout)
 {
   CertificateCreatorMachine creator(4711, {9, 3});

@@ -13,6 +13,8 @@
 #include "Core/Encryption/Util/CreateSignableRepresentation.h"
 #include "Core/Helper/BCommand/BCommand.h"
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
+#include "TestSupport/TestData.h"
+#include "TestSupport/TestRoot.h"
 
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
@@ -21,7 +23,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -35,35 +36,16 @@ using Params = std::map<uint8_t, Bytes>;
 
 constexpr uint32_t MachineClientId = 123456789;
 
-inline std::string Env(const char* name)
-{
-  const char* value = std::getenv(name);
-  if (value == nullptr)
-    throw std::runtime_error(std::string(name) + " is not set");
-  return value;
-}
-
-inline std::string TestRoot()
-{
-  return Env("ZELIO_TEST_ROOT");
-}
+using zeliotest::TestRoot;
 
 inline std::string DataPath(const std::string& name)
 {
-  return Env("ZELIO_TEST_DATA") + "/Certificates/" + name;
-}
-
-inline Bytes ReadFile(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw std::runtime_error("cannot read " + path);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return zeliotest::TestDataPath("Certificates/" + name);
 }
 
 inline Bytes ReadData(const std::string& name)
 {
-  return ReadFile(DataPath(name));
+  return zeliotest::ReadTestData("Certificates/" + name);
 }
 
 inline Bytes ToBytes(const kxhelper::ByteArrayTuple& tuple)

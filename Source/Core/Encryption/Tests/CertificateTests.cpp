@@ -140,6 +140,8 @@ TEST(CertificateTest, InvalidInputGivesInvalidCertificate)
   noKey.erase(2);
   Params badKey = MachineParams();
   badKey[2] = Bytes{1, 2, 3};
+  Params evenModulus = MachineParams();
+  evenModulus[2][271] &= ~1;  // the last byte of n in the packed public key
   Params noClass = MachineParams();
   noClass.erase(254);
   Params otherClass = MachineParams();
@@ -165,6 +167,8 @@ TEST(CertificateTest, InvalidInputGivesInvalidCertificate)
     {"no public key", Serialize(noKey),
      L"Certificate::Certificate: Invalid public key:  exception: StoredDataKeyRSA: empty key import"},
     {"public key not packed", Serialize(badKey), L"Certificate::Certificate: Invalid public key:  exception: "},
+    {"even modulus", Serialize(evenModulus),
+     L"Certificate::Certificate: Invalid public key:  exception: StoredDataKeyRSA: invalid public key"},
   };
   for (const Case& c : cases)
   {

@@ -90,6 +90,10 @@ TEST(CertificateValidationTest, ValidatorsDecideByKindKeyAndListedFields)
     {"account type", [](Params& p) { p[3] = U32(3); }, false, false},
     {"CA type", [](Params& p) { p[3] = U32(1); }, false, true},
     {"key packed with its secret part", [](Params& p) { p[2] = ReadData("machine.key"); }, false, false},
+    // Only the public part of a certificate's key is read, so a private part that is no key costs
+    // nothing and leaves the certificate valid; the secret flag still fails every validator.
+    {"key packed with a private part that is no key", [](Params& p) { p[2] = ReadData("machine.key"); p[2][400] ^= 0x10; },
+     false, false},
     {"key without wrapping flag", [&](Params& p) { p[2] = nowrapPublic; }, false, false},
   };
   for (const Case& c : cases)

@@ -6,6 +6,7 @@
 #include "Core/Encryption/Random/RandomSource.h"
 #include "Core/Encryption/Tests/CryptoTestHelpers.h"
 #include "Core/Encryption/Tests/FakeRandomSource.h"
+#include "Core/Encryption/Tests/RsaTestKeys.h"
 #include "Core/Helper/Encryption/CryptoException.h"
 
 #include <cryptopp/files.h>
@@ -20,7 +21,8 @@ namespace CryptoKeyTests
 
 using kxencrypttest::ExpectCryptoError;
 using kxencrypttest::FromHex;
-using kxencrypttest::ReadTestData;
+using kxencrypttest::PackedRsaKey;
+using kxencrypttest::RsaForm;
 using kxencrypttest::ToHex;
 
 constexpr int InvalidCipherText = 2;
@@ -153,8 +155,8 @@ TEST_F(CryptoKeyRSATest, ImportsOpensslKeysAndExportsThemByteForByte)
   for (const std::string name : {"rsa2048-e17", "rsa2048-e65537"})
   {
     SCOPED_TRACE(name);
-    const kxhelper::ByteArrayTuple full = ReadTestData("Keys/" + name + ".packed");
-    const kxhelper::ByteArrayTuple pub = ReadTestData("Keys/" + name + ".public.packed");
+    const kxhelper::ByteArrayTuple full = PackedRsaKey(name);
+    const kxhelper::ByteArrayTuple pub = PackedRsaKey(name, RsaForm::Public);
     const kxencrypt::CryptoKeyRSA key(full, source);
     EXPECT_TRUE(key.IsSecret());
     EXPECT_FALSE(key.IsWrappingKey());
@@ -169,13 +171,20 @@ TEST_F(CryptoKeyRSATest, ImportsOpensslKeysAndExportsThemByteForByte)
     EXPECT_EQ(publicKey.ExportPublicKey(), pub);
     // Mended: the full export of a public-only key is an error, not an empty success.
     ExpectCryptoError([&] { publicKey.ExportKey(); }, "CryptoKeyRSA::ExportKey: key has no private part", InvalidKey);
+
+    // The forms with the wrapping flag keep it both ways.
+    const kxhelper::ByteArrayTuple wrappingFull = PackedRsaKey(name, RsaForm::WrappingFull);
+    const kxencrypt::CryptoKeyRSA wrapping(wrappingFull, source);
+    EXPECT_TRUE(wrapping.IsWrappingKey());
+    EXPECT_EQ(wrapping.ExportKey(), wrappingFull);
+    EXPECT_EQ(wrapping.ExportPublicKey(), PackedRsaKey(name, RsaForm::WrappingPublic));
   }
 }
 
 TEST_F(CryptoKeyRSATest, RefusesNumbersThatAreNoKey)
 {
-  const kxhelper::ByteArrayTuple full = ReadTestData("Keys/rsa2048-e17.packed");
-  const kxhelper::ByteArrayTuple pub = ReadTestData("Keys/rsa2048-e17.public.packed");
+  const kxhelper::ByteArrayTuple full = PackedRsaKey("rsa2048-e17");
+  const kxhelper::ByteArrayTuple pub = PackedRsaKey("rsa2048-e17", RsaForm::Public);
   // Layout: 8 header, 8 RSA header, n (256) at 16, e (1) at 272, d (256) at 273.
   kxhelper::ByteArrayTuple evenExponent = kxhelper::CopyByteArrayTuple(pub);
   evenExponent.get<1>()[272] = 16;

@@ -2,14 +2,18 @@
 
 #include "Core/Helper/Encryption/CryptoException.h"
 #include "TestSupport/Hex.h"
+#include "TestSupport/TestRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -52,14 +56,6 @@ kxhelper::ByteArrayTuple Slice(const kxhelper::ByteArrayTuple& bytes, uint64_t o
   return kxhelper::MakeByteArrayTuple(bytes.get<1>().get() + offset, length);
 }
 
-std::string TestDataPath(const std::string& relative)
-{
-  const char* root = std::getenv("ZELIO_TEST_DATA");
-  if (!root)
-    throw std::runtime_error("ZELIO_TEST_DATA is not set");
-  return std::string(root) + "/" + relative;
-}
-
 kxhelper::ByteArrayTuple ReadFile(const std::string& path)
 {
   std::ifstream in(path, std::ios::binary);
@@ -69,16 +65,9 @@ kxhelper::ByteArrayTuple ReadFile(const std::string& path)
   return kxhelper::MakeByteArrayTuple(bytes);
 }
 
-kxhelper::ByteArrayTuple ReadTestData(const std::string& relative)
-{
-  return ReadFile(TestDataPath(relative));
-}
-
 std::string ScratchFolder(const std::string& name)
 {
-  const char* root = std::getenv("ZELIO_TEST_ROOT");
-  const std::filesystem::path folder =
-      std::filesystem::path(root ? root : std::filesystem::temp_directory_path().string()) / name;
+  const std::filesystem::path folder = std::filesystem::path(zeliotest::TestRoot()) / name;
   std::filesystem::create_directories(folder);
   return folder.string();
 }

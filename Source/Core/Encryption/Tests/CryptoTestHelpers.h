@@ -1,6 +1,6 @@
 #pragma once
 
-// Hex and file helpers for the crypto tests.
+// Hex and file helpers for the crypto tests; data files come through TestSupport/TestData.h.
 
 #include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
@@ -22,10 +22,7 @@ kxhelper::ByteArrayTuple FromText(const std::string& text);
 // Bytes [offset, offset + length) as a new tuple.
 kxhelper::ByteArrayTuple Slice(const kxhelper::ByteArrayTuple& bytes, uint64_t offset, uint64_t length);
 
-// A file below $ZELIO_TEST_DATA.
-std::string TestDataPath(const std::string& relative);
-kxhelper::ByteArrayTuple ReadTestData(const std::string& relative);
-// A fresh folder below $ZELIO_TEST_ROOT for files handed to outside tools.
+// A folder below the test's own temporary folder for files handed to outside tools.
 std::string ScratchFolder(const std::string& name);
 void WriteFile(const std::string& path, const kxhelper::ByteArrayTuple& bytes);
 kxhelper::ByteArrayTuple ReadFile(const std::string& path);

@@ -3,6 +3,8 @@
 #include "Core/Encryption/StoredData/StoredDataEncryptionLowLevel.h"
 #include "Core/Encryption/StoredData/StoredDataKeyHandle.h"
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
+#include "Core/Encryption/Tests/CryptoTestHelpers.h"
+#include "Core/Encryption/Tests/RsaTestKeys.h"
 #include "FakeStoredDataCipherFactory.h"
 #include "StoredDataTestSupport.h"
 #include "TestSupport/OwnProcess.h"
@@ -89,7 +91,7 @@ TEST_F(KeyHandle, TextForm)
 {
   const StoredDataKeyHandle data = SDE::CreateKey(false, false);
   EXPECT_EQ(Text(data), L"KeyHandle: ID: " + std::to_wstring(data.GetKeyID()) + L" (secret, data)");
-  const StoredDataKeyHandle pair = SDE::CreateKey(true, true);
+  const StoredDataKeyHandle pair = kxencrypttest::RsaKeyHandle("rsa2048-e17", true);
   EXPECT_EQ(Text(pair), L"KeyHandle: ID: " + std::to_wstring(pair.GetKeyID()) + L" (secret, wrapping)");
   const StoredDataKeyHandle publicKey = SDE::ImportPublicKey(SDE::ExportPublicKey(pair));
   EXPECT_EQ(Text(publicKey), L"KeyHandle: ID: " + std::to_wstring(publicKey.GetKeyID()) + L" (public, wrapping)");
@@ -101,7 +103,7 @@ TEST_F(KeyHandle, TheDocumentedExampleId17)
 {
   ZELIOTEST_IN_OWN_PROCESS(); // key ids count from the process start
   std::vector<StoredDataKeyHandle> keys;
-  while (keys.empty() || keys.back().GetKeyID() < 17)
+  for (int i = 0; i < 17; ++i)
     keys.push_back(SDE::CreateKey(false, false));
   ASSERT_EQ(keys.back().GetKeyID(), 17u);
   EXPECT_EQ(Text(keys.back()), L"KeyHandle: ID: 17 (secret, data)");
@@ -184,7 +186,7 @@ TEST_F(KeyHandle, DecryptStringStopsAtTheFirstZeroByte)
 TEST_F(KeyHandle, WrapAndUnwrapThroughHandles)
 {
   const StoredDataKeyHandle password = SDE::CreatePasswordKey(L"pw");
-  const StoredDataKeyHandle account = SDE::CreateKey(true, true);
+  const StoredDataKeyHandle account = kxencrypttest::RsaKeyHandle("rsa2048-e17", true);
   const StoredDataKeyHandle data = SDE::CreateKey(false, false);
 
   const StoredDataKeyHandle accountCopy = SDE::ImportKey(password, SDE::ExportSecretKey(account, password, CBC), CBC);

@@ -5,6 +5,7 @@
 #include "Core/Encryption/Random/RandomSource.h"
 #include "Core/Encryption/Tests/CryptoTestHelpers.h"
 #include "Core/Encryption/Tests/FakeRandomSource.h"
+#include "Core/Encryption/Tests/RsaTestKeys.h"
 #include "Core/Helper/ByteArray/LittleEndian.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,8 @@ namespace KeyPackingTests
 
 using kxencrypttest::ExpectCryptoError;
 using kxencrypttest::FromHex;
-using kxencrypttest::ReadTestData;
+using kxencrypttest::PackedRsaKey;
+using kxencrypttest::RsaForm;
 using kxencrypttest::ToHex;
 
 constexpr int InvalidKey = 3;
@@ -96,8 +98,8 @@ class KeyPackingRSA : public ::testing::Test
 {
 protected:
   kxencrypt::RandomSource source;
-  const kxhelper::ByteArrayTuple full = ReadTestData("Keys/rsa2048-e17.packed");
-  const kxhelper::ByteArrayTuple pub = ReadTestData("Keys/rsa2048-e17.public.packed");
+  const kxhelper::ByteArrayTuple full = PackedRsaKey("rsa2048-e17");
+  const kxhelper::ByteArrayTuple pub = PackedRsaKey("rsa2048-e17", RsaForm::Public);
 };
 
 TEST_F(KeyPackingRSA, PublicAndFullLayouts)
@@ -155,6 +157,51 @@ TEST_F(KeyPackingRSA, NumbersWithoutPrimesFailInsteadOfHanging)
   ExpectCryptoError(
       [&] { kxencrypt::CryptoKeyRSA key(FromHex("08008a0002000100" "0800800001000100" + oakley2 + "11" "03"), source); },
       "Could not load PrivateKey, error: \"InvertibleRSAFunction: input is not a valid RSA private key\"", InvalidKey);
+}
+
+// The import of a received certificate's key: n and e are checked as on any import, a private
+// part is skipped unread and only its secret flag kept.
+TEST_F(KeyPackingRSA, PublicPartImportChecksNAndEAndSkipsThePrivatePart)
+{
+  const auto fromFull = kxencrypt::CryptoKeyRSA::ImportPublicPart(full, source);
+  EXPECT_TRUE(fromFull->IsSecret());
+  EXPECT_FALSE(fromFull->GetPrivateKey());
+  EXPECT_EQ(fromFull->ExportPublicKey(), pub);
+  ExpectCryptoError([&] { fromFull->ExportKey(); }, "CryptoKeyRSA::ExportKey: key has no private part", InvalidKey);
+  const auto fromPublic = kxencrypt::CryptoKeyRSA::ImportPublicPart(pub, source);
+  EXPECT_FALSE(fromPublic->IsSecret());
+  EXPECT_EQ(fromPublic->ExportPublicKey(), pub);
+
+  // A private exponent that belongs to no key is not even looked at (the full import spends up to
+  // a hundred exponentiations before it refuses one).
+  kxhelper::ByteArrayTuple wrongD = kxhelper::CopyByteArrayTuple(full);
+  wrongD.get<1>()[400] ^= 0x10;
+  EXPECT_TRUE(kxencrypt::CryptoKeyRSA::ImportPublicPart(wrongD, source)->IsSecret());
+
+  // Layout: 8 header (flags at 4, type at 6), 8 RSA header, n (256) at 16, e (1) at 272.
+  const auto changed = [](const kxhelper::ByteArrayTuple& packed, size_t offset, unsigned char value) {
+    kxhelper::ByteArrayTuple copy = kxhelper::CopyByteArrayTuple(packed);
+    copy.get<1>()[offset] = value;
+    return copy;
+  };
+  const struct
+  {
+    const char* name;
+    kxhelper::ByteArrayTuple packed;
+    const char* error;
+  } refused[] = {
+      {"empty", kxhelper::ByteArrayTuple(), "StoredDataKeyRSA: empty key import"},
+      {"even modulus", changed(pub, 271, static_cast<unsigned char>(pub.get<1>()[271] & ~1)),
+       "StoredDataKeyRSA: invalid public key"},
+      {"even exponent in the full form", changed(full, 272, 16), "StoredDataKeyRSA: invalid public key"},
+      {"secret flag without private part", changed(pub, 4, 2), "UnpackKey: invalid header"},
+      {"AES key type", changed(pub, 6, 2), "StoredDataKey::GetKeyType: invalid keytype"},
+  };
+  for (const auto& c : refused)
+  {
+    SCOPED_TRACE(c.name);
+    ExpectCryptoError([&] { kxencrypt::CryptoKeyRSA::ImportPublicPart(c.packed, source); }, c.error, InvalidKey);
+  }
 }
 
 // OpenSSL's limits on outside keys: at most 16384 bits, and a public exponent of at most 64 bits

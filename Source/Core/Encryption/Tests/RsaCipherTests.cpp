@@ -5,6 +5,7 @@
 #include "Core/Encryption/Tests/CryptoTestHelpers.h"
 #include "Core/Encryption/Tests/FakeRandomSource.h"
 #include "Core/Encryption/Tests/RsaTestKeys.h"
+#include "TestSupport/TestData.h"
 #include "Core/Helper/Encryption/CryptoException.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ class RsaCipherTest : public ::testing::Test
 protected:
   kxencrypt::RandomSource random;
   boost::shared_ptr<kxencrypt::CryptoKeyRSA> key = kxencrypttest::LoadRsaKey("rsa2048-e17");
-  boost::shared_ptr<kxencrypt::CryptoKeyRSA> publicKey = kxencrypttest::LoadRsaKey("rsa2048-e17", true);
+  boost::shared_ptr<kxencrypt::CryptoKeyRSA> publicKey = kxencrypttest::LoadRsaKey("rsa2048-e17", kxencrypttest::RsaForm::Public);
 };
 
 kxhelper::ByteArrayTuple Pattern(uint64_t length)
@@ -109,7 +110,7 @@ TEST_F(RsaCipherTest, RefusesOtherKeyTypes)
 TEST_F(RsaCipherTest, InteroperatesWithOpenssl)
 {
   const std::string folder = kxencrypttest::ScratchFolder("RsaCipherOpenssl");
-  const std::string keys = kxencrypttest::TestDataPath("Keys/rsa2048-e65537");
+  const std::string keys = zeliotest::TestDataPath("Keys/rsa2048-e65537");
   const std::string oaep = " -pkeyopt rsa_padding_mode:oaep -pkeyopt rsa_oaep_md:sha1 -pkeyopt rsa_mgf1_md:sha1";
   const kxencrypt::CipherRSA cipher(kxencrypttest::LoadRsaKey("rsa2048-e65537"));
   const kxhelper::ByteArrayTuple plaintext = Pattern(214);

@@ -3,6 +3,7 @@
 #include "Core/Encryption/Tests/CryptoTestHelpers.h"
 #include "Core/Encryption/Tests/FakeRandomSource.h"
 #include "Core/Encryption/Tests/RsaTestKeys.h"
+#include "TestSupport/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST_F(RsaSignatureTest, RefusesKeysThatCannotSign)
 TEST_F(RsaSignatureTest, InteroperatesWithOpenssl)
 {
   const std::string folder = kxencrypttest::ScratchFolder("RsaSignatureOpenssl");
-  const std::string keys = kxencrypttest::TestDataPath("Keys/rsa2048-e17");
+  const std::string keys = zeliotest::TestDataPath("Keys/rsa2048-e17");
   const std::string pss = " -sha512 -sigopt rsa_padding_mode:pss -sigopt rsa_pss_saltlen:64 -sigopt rsa_mgf1_md:sha512";
   kxencrypttest::WriteFile(folder + "/message.bin", message);
 

@@ -12,6 +12,7 @@
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
 #include "Core/Helper/Encryption/CryptoException.h"
 #include "TestSupport/Hex.h"
+#include "TestSupport/TestData.h"
 
 #include <cryptopp/integer.h>
 #include <cryptopp/sha.h>
@@ -53,8 +54,9 @@ const std::map<std::string, std::string>& Vectors()
 {
   static const std::map<std::string, std::string> vectors = [] {
     std::map<std::string, std::string> result;
-    const char* data = std::getenv("ZELIO_TEST_DATA");
-    std::ifstream in(std::string(data ? data : "Tests/Data") + "/Srp/srp-vectors.txt");
+    std::ifstream in(zeliotest::TestDataPath("Srp/srp-vectors.txt"));
+    if (!in)
+      throw std::runtime_error("cannot read " + zeliotest::TestDataPath("Srp/srp-vectors.txt"));
     std::string line;
     while (std::getline(in, line))
     {

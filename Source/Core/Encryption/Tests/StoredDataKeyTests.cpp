@@ -8,9 +8,12 @@
 #include "Core/Encryption/StoredData/IMasterKeySettings.h"
 #include "Core/Encryption/StoredData/StoredDataMasterKey.h"
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
+#include "Core/Encryption/Tests/CryptoTestHelpers.h"
+#include "Core/Encryption/Tests/RsaTestKeys.h"
 #include "FakeStoredDataCipherFactory.h"
 #include "StoredDataTestSupport.h"
 #include "TestSupport/OwnProcess.h"
+#include "TestSupport/TestData.h"
 
 #include <boost/make_shared.hpp>
 #include <cryptopp/rsa.h>
@@ -19,9 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <tuple>
 #include <functional>
 #include <set>
@@ -47,17 +47,17 @@ protected:
   boost::shared_ptr<zeliotest::FakeStoredDataCipherFactory> ciphers = zeliotest::FakeStoredDataCipherFactory::Install();
   kxstd::nn<boost::shared_ptr<StoredDataEncryptionLowLevel>> lowLevel = StoredDataEncryptionLowLevel::GetInstance();
 
-  // One RSA pair of each kind per test, generated on first use (generation is the slow part).
+  // One stored RSA pair of each kind per test, added on first use.
   uint64_t RsaWrappingKey()
   {
     if (!rsaWrapping)
-      rsaWrapping = lowLevel->CreateRSAKey(true);
+      rsaWrapping = kxencrypttest::AddRsaKeyToStore("rsa2048-e17", true);
     return rsaWrapping;
   }
   uint64_t RsaDataKey()
   {
     if (!rsaData)
-      rsaData = lowLevel->CreateRSAKey(false);
+      rsaData = kxencrypttest::AddRsaKeyToStore("rsa2048-e65537", false);
     return rsaData;
   }
 
@@ -392,10 +392,7 @@ TEST_F(StoredDataKeyLowLevel, FailedImportAddsNoKey)
 
 ByteArrayTuple ReadTestFile(const std::string& name)
 {
-  const char* data = std::getenv("ZELIO_TEST_DATA");
-  std::ifstream in(std::string(data ? data : "Tests/Data") + "/StoredData/" + name, std::ios::binary);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return kxhelper::MakeByteArrayTuple(bytes);
+  return kxhelper::MakeByteArrayTuple(zeliotest::ReadTestData("StoredData/" + name));
 }
 
 TEST_F(StoredDataKeyLowLevel, ImportsKeysWrappedByAnIndependentImplementation)

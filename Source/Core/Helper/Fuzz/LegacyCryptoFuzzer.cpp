@@ -4,9 +4,8 @@
 // the input. Checks that nothing reads past its input, that no failure passes as success, and
 // that what decrypts encrypts back.
 //
-// The RSA test keys are loaded once (Tests/Data/LegacyCrypto, found through $ZELIO_TEST_DATA or
-// next to the source tree the executable was built from); no key is generated here. Without them
-// the RSA readers still run, against empty keys.
+// The RSA test keys are loaded once from Tests/Data/LegacyCrypto (TestSupport/TestData.h); no key
+// is generated here. A harness that cannot read them stops before its first input.
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
 #include "Core/Helper/Encryption/CAESEncryption.h"
 #include "Core/Helper/Encryption/CEncryption.h"
@@ -14,6 +13,7 @@
 #include "Core/Helper/Encryption/LegacyCryptoKeys.h"
 #include "Core/Helper/Encryption/PaddedAesByteArray.h"
 #include "Core/Helper/Encryption/CEncryptionError.h"
+#include "TestSupport/TestData.h"
 
 #include <cryptopp/rsa.h>
 
@@ -21,9 +21,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,29 +35,6 @@ void Check(bool condition)
     std::abort();
 }
 
-Bytes ReadFile(const std::filesystem::path& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::filesystem::path FindKeyFolder()
-{
-  if (const char* data = std::getenv("ZELIO_TEST_DATA"))
-    return std::filesystem::path(data) / "LegacyCrypto";
-  // The build folder lies inside the source tree (build/<name>/Source/...).
-  std::error_code error;
-  std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-  for (; !error && !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-  {
-    const std::filesystem::path candidate = dir / "Source/Core/Helper/Tests/Data/LegacyCrypto";
-    std::error_code missing; // a folder that is not there is no reason to stop looking
-    if (std::filesystem::is_directory(candidate, missing))
-      return candidate;
-  }
-  return {};
-}
-
 // An object whose partner is the process itself, so that envelopes of its own make sense.
 kxhelper::CEncryption& Loopback()
 {
@@ -73,27 +47,21 @@ Bytes g_OwnSignature;
 
 void RestoreOwnKeys()
 {
-  if (!g_OwnExchange.empty())
-    Check(kxhelper::CEncryption::SetPrivateKeys(g_OwnExchange.data(), uint32_t(g_OwnExchange.size()),
-                                                g_OwnSignature.data(), uint32_t(g_OwnSignature.size())));
+  Check(kxhelper::CEncryption::SetPrivateKeys(g_OwnExchange.data(), uint32_t(g_OwnExchange.size()),
+                                              g_OwnSignature.data(), uint32_t(g_OwnSignature.size())));
 }
 
 void Initialize()
 {
-  const std::filesystem::path keys = FindKeyFolder();
-  if (!keys.empty())
+  g_OwnExchange = zeliotest::ReadTestData("LegacyCrypto/own-exchange.pk8.der");
+  g_OwnSignature = zeliotest::ReadTestData("LegacyCrypto/own-signature.pk8.der");
+  RestoreOwnKeys();
+  for (int keyType : {0, 1})
   {
-    g_OwnExchange = ReadFile(keys / "own-exchange.pk8.der");
-    g_OwnSignature = ReadFile(keys / "own-signature.pk8.der");
-    RestoreOwnKeys();
-    for (int keyType : {0, 1})
-    {
-      unsigned char blob[300];
-      uint32_t length = sizeof(blob);
-      if (kxhelper::CEncryption::GetOwnPublicKeyBlob(keyType, blob, &length))
-        Check(keyType == 0 ? Loopback().SetPartnerPublicKey(blob, length)
-                           : Loopback().SetPartnerSignatureKey(blob, length));
-    }
+    unsigned char blob[300];
+    uint32_t length = sizeof(blob);
+    Check(kxhelper::CEncryption::GetOwnPublicKeyBlob(keyType, blob, &length));
+    Check(keyType == 0 ? Loopback().SetPartnerPublicKey(blob, length) : Loopback().SetPartnerSignatureKey(blob, length));
   }
   // Fuzzing values, not secrets: the seeds were encrypted with them.
   Bytes storage(16);
@@ -146,10 +114,7 @@ void PrivateKeyBlob(const Bytes& input, uint8_t flags)
 
 void StoredKeys(const Bytes& input, uint8_t flags)
 {
-  // The stored exchange key from the input, the signature key as it was; without the test keys
-  // there is nothing to restore afterwards, so leave the own keys alone.
-  if (g_OwnExchange.empty())
-    return;
+  // The stored exchange key from the input, the signature key as it was.
   const Bytes& signature = g_OwnSignature;
   kxhelper::CEncryption::SetPrivateKeys(input.data(), uint32_t(input.size()), signature.data(),
                                         uint32_t(signature.size()));

@@ -9,6 +9,7 @@
 #include "Core/Helper/Std/CException.h"
 #include "Core/Helper/Tests/ChatRecordTestHelpers.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/TestData.h"
 
 #include <cryptopp/filters.h>
 #include <cryptopp/osrng.h>
@@ -206,11 +207,13 @@ protected:
     ByteArrayTuple publicKey;
   };
 
-  static KeyPair NewKeyPair()
+  // A stored 1024-bit pair of the test data (PKCS#8), in place of a generated one.
+  static KeyPair LoadKeyPair(const std::string& pkcs8File)
   {
-    CryptoPP::AutoSeededRandomPool random;
+    const std::vector<unsigned char> stored = zeliotest::ReadTestData("LegacyCrypto/" + pkcs8File);
     KeyPair pair;
-    pair.privateKey.GenerateRandomWithKeySize(random, 1024);
+    CryptoPP::ArraySource storedSource(stored.data(), stored.size(), true);
+    pair.privateKey.BERDecode(storedSource);
     std::string der;
     CryptoPP::StringSink sink(der);
     CryptoPP::RSA::PublicKey(pair.privateKey).DEREncode(sink);
@@ -264,8 +267,8 @@ protected:
         &Check);
   }
 
-  KeyPair m_Creator = NewKeyPair();
-  KeyPair m_Forger = NewKeyPair();
+  KeyPair m_Creator = LoadKeyPair("partner-signature.pk8.der");
+  KeyPair m_Forger = LoadKeyPair("own-signature.pk8.der");
 };
 
 TEST_F(ChatKeyInfoVerification, PackageSignedByTheTrustedCreatorKey)

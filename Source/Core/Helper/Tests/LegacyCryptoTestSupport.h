@@ -6,6 +6,7 @@
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
 #include "TestSupport/Hex.h"
+#include "TestSupport/TestData.h"
 #include "TestSupport/TestRoot.h"
 
 #include <gtest/gtest.h>
@@ -22,19 +23,11 @@ namespace LegacyCryptoTestSupport
 
 using Bytes = std::vector<unsigned char>;
 
-inline std::string Env(const char* name)
-{
-  const char* value = std::getenv(name);
-  if (value == nullptr)
-    throw std::runtime_error(std::string(name) + " is not set");
-  return value;
-}
-
 using zeliotest::TestRoot;
 
 inline std::string DataPath(const std::string& name)
 {
-  return Env("ZELIO_TEST_DATA") + "/LegacyCrypto/" + name;
+  return zeliotest::TestDataPath("LegacyCrypto/" + name);
 }
 
 inline Bytes ReadFile(const std::string& path)
@@ -47,7 +40,7 @@ inline Bytes ReadFile(const std::string& path)
 
 inline Bytes ReadData(const std::string& name)
 {
-  return ReadFile(DataPath(name));
+  return zeliotest::ReadTestData("LegacyCrypto/" + name);
 }
 
 // Writes into the test's temporary folder and returns the full path.
@@ -64,8 +57,8 @@ inline Bytes ReadTemp(const std::string& name)
   return ReadFile(TestRoot() + "/" + name);
 }
 
-// Runs "openssl <arguments>" in the test's temporary folder; data files are reachable as
-// $ZELIO_TEST_DATA/LegacyCrypto/... . True on exit code 0.
+// Runs "openssl <arguments>" in the test's temporary folder; data files are passed by their full
+// path (DataArg). True on exit code 0.
 inline bool Openssl(const std::string& arguments)
 {
   const std::string command = "cd '" + TestRoot() + "' && openssl " + arguments + " 2>openssl.err";

@@ -116,15 +116,17 @@ boost::shared_ptr<CEncryption> RsaToPartner()
   return rsa;
 }
 
-// An RSA object that encrypts to the process's own exchange key, so RSADecrypt opens it.
+// An RSA object that encrypts to the process's own exchange key (the stored pair of the test
+// data), so RSADecrypt opens it.
 boost::shared_ptr<CEncryption> RsaToSelf()
 {
-  CEncryption::GeneratePrivateKeys();
-  unsigned char blob[CEncryption::PublicKeyBlobSize];
-  uint32_t length = sizeof blob;
-  EXPECT_TRUE(CEncryption::GetOwnPublicKeyBlob(CEncryption::ExchangeKey, blob, &length));
+  const Bytes exchange = ReadData("own-exchange.pk8.der");
+  const Bytes signature = ReadData("own-signature.pk8.der");
+  EXPECT_TRUE(CEncryption::SetPrivateKeys(exchange.data(), static_cast<uint32_t>(exchange.size()), signature.data(),
+                                          static_cast<uint32_t>(signature.size())));
+  const Bytes blob = ReadData("own-exchange.pub.msblob");
   auto rsa = boost::shared_ptr<CEncryption>(new CEncryption());
-  EXPECT_TRUE(rsa->SetPartnerPublicKey(blob, length));
+  EXPECT_TRUE(rsa->SetPartnerPublicKey(blob.data(), static_cast<uint32_t>(blob.size())));
   return rsa;
 }
 

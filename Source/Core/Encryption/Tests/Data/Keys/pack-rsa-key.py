@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Reads `openssl rsa -noout -text` on stdin and writes NAME.packed (full form) and
-NAME.public.packed (public form) in the packed key layout: an 8-byte header (u16 little endian:
+"""Reads `openssl rsa -noout -text` on stdin and writes NAME.packed (full form), NAME.public.packed
+(public form) and both again with the wrapping flag (NAME.wrapping.packed,
+NAME.wrapping.public.packed) in the packed key layout: an 8-byte header (u16 little endian:
 header size 8, body length, flags bit0 wrapping / bit1 secret, key type 1), then the RSA body
 (u16: 8, nLen, eLen, dLen) and n, e, d unsigned big endian in minimal length."""
 import re
@@ -29,10 +30,10 @@ def minimal(value):
     return value.to_bytes(max(1, (value.bit_length() + 7) // 8), 'big')
 
 
-def pack(n, e, d):
+def pack(n, e, d, wrapping=False):
     parts = [minimal(n), minimal(e), minimal(d) if d is not None else b'']
     body = struct.pack('<4H', 8, *(len(p) for p in parts)) + b''.join(parts)
-    flags = 0x2 if d is not None else 0x0
+    flags = (0x2 if d is not None else 0x0) | (0x1 if wrapping else 0x0)
     return struct.pack('<4H', 8, len(body), flags, 1) + body
 
 
@@ -40,10 +41,11 @@ def main():
     name = sys.argv[1]
     numbers = read_numbers(sys.stdin.read())
     n, e, d = numbers['modulus'], numbers['publicExponent'], numbers['privateExponent']
-    with open(name + '.packed', 'wb') as out:
-        out.write(pack(n, e, d))
-    with open(name + '.public.packed', 'wb') as out:
-        out.write(pack(n, e, None))
+    for prefix, wrapping in ((name, False), (name + '.wrapping', True)):
+        with open(prefix + '.packed', 'wb') as out:
+            out.write(pack(n, e, d, wrapping))
+        with open(prefix + '.public.packed', 'wb') as out:
+            out.write(pack(n, e, None, wrapping))
 
 
 if __name__ == '__main__':
