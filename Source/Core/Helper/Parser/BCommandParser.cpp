@@ -35,6 +35,7 @@ BCommandParser::BCommandParser(StreamCompression compression, uint64_t maxComman
                                std::unique_ptr<ByteBudget> ownBudget, ByteBudget* sharedBudget)
     : m_Store(StreamDataFactory::Implementation::Create(1, compression, false)),
       m_MaxCommandSize(maxCommandSize),
+      m_Decompresses(compression != StreamCompressionType::None),
       m_OwnBudget(std::move(ownBudget)),
       m_Held(sharedBudget ? *sharedBudget : *m_OwnBudget)
 {
@@ -94,7 +95,7 @@ void BCommandParser::Feed(const unsigned char* mainBytes, size_t mainLength, con
     if (!m_Store || m_Failed)
       return;
     // Charged before the bytes go in, so that a feed over the budget allocates nothing. A
-    // decompressor's output is charged as it comes out.
+    // decompressor's output is charged once it has come out.
     const uint64_t wanted = HeldBytes() + mainLength;
     if (!ChargeHeld(wanted))
     {
@@ -103,8 +104,8 @@ void BCommandParser::Feed(const unsigned char* mainBytes, size_t mainLength, con
     else
     {
       m_Store->AddData(mainBytes, mainLength, true);
-      const uint64_t held = HeldBytes();
-      if (!ChargeHeld(held))
+      const uint64_t held = m_Decompresses ? HeldBytes() : wanted;
+      if (held != wanted && !ChargeHeld(held))
         FailStream(L"too many unread bytes", held);
     }
     NoteFailure(notice);
@@ -145,8 +146,11 @@ boost::shared_ptr<BCommand> BCommandParser::GetNextCommand()
     if (!m_Store || m_Failed)
       return nullptr;
     command = ParseNext();
-    // Reading only moves bytes into the command or hands them out: the charge shrinks.
-    ChargeHeld(HeldBytes());
+    // Reading only moves bytes into the command or hands them out, so the charge only shrinks.
+    // It follows once the owner has read all it can (the empty result that ends its loop), not
+    // for every command: the budget is shared, and the charge is exact at every feed anyway.
+    if (!command)
+      ChargeHeld(HeldBytes());
     if (m_Failed)
       NoteFailure(notice);
   }

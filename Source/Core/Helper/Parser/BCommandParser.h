@@ -103,6 +103,8 @@ private:
   // Parameter bytes of the command under construction, taken out of the store.
   uint64_t m_PartialBytes = 0;
   const uint64_t m_MaxCommandSize;
+  // Whether a feed can grow the held bytes by other than its length.
+  const bool m_Decompresses;
   std::atomic<bool> m_Failed{false};
   const wchar_t* m_FailureReason = nullptr;
   bool m_FailureReported = false;
