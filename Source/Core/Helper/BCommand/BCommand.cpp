@@ -3,6 +3,7 @@
 #include "Core/Helper/BCommand/AnyValue.h"
 #include "Core/Helper/BCommand/RequestIdCounter.h"
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
+#include "Core/Helper/ByteArray/ByteReader.h"
 #include "Core/Helper/ByteArray/LittleEndian.h"
 #include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/Std/CException.h"
@@ -51,23 +52,34 @@ const char* ParseErrorText(int error)
   }
 }
 
-inline uint64_t ReadLE(const unsigned char* in, size_t size)
-{
-  uint64_t value = 0;
-  for (size_t i = 0; i < size; ++i)
-    value |= uint64_t(in[i]) << (8 * i);
-  return value;
-}
-
 template <typename T>
 void AddLE(BCommand& command, uint8_t id, T value)
 {
-  using U = std::make_unsigned_t<T>;
-  const U bits = static_cast<U>(value);
   unsigned char bytes[sizeof(T)];
-  for (size_t i = 0; i < sizeof(T); ++i)
-    bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
+  LittleEndian::Write(bytes, value);
   command.AddParam(id, bytes, sizeof(T));
+}
+
+// The one walk of the byte form: hands each piece to put(bytes, count) in wire order (the type
+// byte, the count byte, then per parameter its id byte, its four length bytes and, when not
+// empty, its bytes) and stops early when put answers false. Measuring, serializing, serializing
+// a window and streaming to a sink are this walk with different puts.
+template <typename Put>
+void WalkByteForm(uint8_t type, const BCommand::ParamMap& params, Put&& put)
+{
+  const unsigned char head[2] = {type, static_cast<unsigned char>(params.size())};
+  if (!put(head, 1) || !put(head + 1, 1))
+    return;
+  for (const BCommand::ParamEntry& entry : params)
+  {
+    const BCommandParam& param = entry.second;
+    unsigned char length[4];
+    LittleEndian::WriteU32(length, static_cast<uint32_t>(param.len));
+    if (!put(&entry.first, 1) || !put(length, 4))
+      return;
+    if (param.len != 0 && !put(param.Bytes(), param.len))
+      return;
+  }
 }
 
 // The slot's bytes widened one byte to one character, for the trailing-bytes log lines.
@@ -84,7 +96,7 @@ struct RangeWriter
   uint64_t left;
 
   // False once the window is full.
-  bool Put(const unsigned char* bytes, uint64_t count)
+  bool operator()(const unsigned char* bytes, uint64_t count)
   {
     if (skip >= count)
     {
@@ -158,8 +170,7 @@ void AddPackedINT64(BCommand& command, uint8_t id, const std::vector<int64_t>& v
   ByteArrayTuple bytes = MakeByteArrayTuple(uint64_t(values.size()) * 8);
   unsigned char* out = bytes.get<1>().get();
   for (size_t i = 0; i < values.size(); ++i)
-    for (size_t b = 0; b < 8; ++b)
-      out[8 * i + b] = static_cast<unsigned char>(static_cast<uint64_t>(values[i]) >> (8 * b));
+    LittleEndian::Write(out + 8 * i, values[i]);
   command.AddParamByteArray(id, bytes);
 }
 
@@ -169,7 +180,7 @@ std::vector<int64_t> ReadPackedINT64(const ByteArrayTuple& tuple)
   const auto [bytes, length] = ByteArrayHelper::Detail::Bytes(tuple);
   std::vector<int64_t> values(static_cast<size_t>(length / 8));
   for (size_t i = 0; i < values.size(); ++i)
-    values[i] = static_cast<int64_t>(ReadLE(bytes + 8 * i, 8));
+    values[i] = LittleEndian::Read<int64_t>(bytes + 8 * i);
   return values;
 }
 
@@ -516,7 +527,7 @@ void BCommand::AddParamUShort(uint8_t id, uint16_t value)
 std::pair<uint64_t, int16_t> BCommand::GetParamShort(uint8_t id) const
 {
   const unsigned char* bytes = OwnedBytes(id, 2);
-  return bytes ? std::make_pair(uint64_t(2), static_cast<int16_t>(BCommandDetail::ReadLE(bytes, 2)))
+  return bytes ? std::make_pair(uint64_t(2), LittleEndian::Read<int16_t>(bytes))
                : std::make_pair(uint64_t(0), int16_t(0));
 }
 
@@ -528,7 +539,7 @@ void BCommand::AddParamInt(uint8_t id, int32_t value)
 std::pair<uint64_t, int32_t> BCommand::GetParamInt(uint8_t id) const
 {
   const unsigned char* bytes = OwnedBytes(id, 4);
-  return bytes ? std::make_pair(uint64_t(4), static_cast<int32_t>(BCommandDetail::ReadLE(bytes, 4)))
+  return bytes ? std::make_pair(uint64_t(4), LittleEndian::Read<int32_t>(bytes))
                : std::make_pair(uint64_t(0), int32_t(0));
 }
 
@@ -540,7 +551,7 @@ void BCommand::AddParamUInt(uint8_t id, uint32_t value)
 std::pair<uint64_t, uint32_t> BCommand::GetParamUInt(uint8_t id) const
 {
   const unsigned char* bytes = OwnedBytes(id, 4);
-  return bytes ? std::make_pair(uint64_t(4), static_cast<uint32_t>(BCommandDetail::ReadLE(bytes, 4)))
+  return bytes ? std::make_pair(uint64_t(4), LittleEndian::ReadU32(bytes))
                : std::make_pair(uint64_t(0), uint32_t(0));
 }
 
@@ -552,7 +563,7 @@ void BCommand::AddParamINT64(uint8_t id, int64_t value)
 std::pair<uint64_t, int64_t> BCommand::GetParamINT64(uint8_t id) const
 {
   const unsigned char* bytes = OwnedBytes(id, 8);
-  return bytes ? std::make_pair(uint64_t(8), static_cast<int64_t>(BCommandDetail::ReadLE(bytes, 8)))
+  return bytes ? std::make_pair(uint64_t(8), LittleEndian::Read<int64_t>(bytes))
                : std::make_pair(uint64_t(0), int64_t(0));
 }
 
@@ -564,7 +575,7 @@ void BCommand::AddParamUINT64(uint8_t id, uint64_t value)
 std::pair<uint64_t, uint64_t> BCommand::GetParamUINT64(uint8_t id) const
 {
   const unsigned char* bytes = OwnedBytes(id, 8);
-  return bytes ? std::make_pair(uint64_t(8), BCommandDetail::ReadLE(bytes, 8)) : std::make_pair(uint64_t(0), uint64_t(0));
+  return bytes ? std::make_pair(uint64_t(8), LittleEndian::ReadU64(bytes)) : std::make_pair(uint64_t(0), uint64_t(0));
 }
 
 void BCommand::AddParamDouble(uint8_t id, double value)
@@ -580,7 +591,7 @@ std::pair<uint64_t, double> BCommand::GetParamDouble(uint8_t id) const
   const unsigned char* bytes = OwnedBytes(id, 8);
   if (!bytes)
     return std::make_pair(uint64_t(0), 0.0);
-  const uint64_t bits = BCommandDetail::ReadLE(bytes, 8);
+  const uint64_t bits = LittleEndian::ReadU64(bytes);
   double value = 0;
   std::memcpy(&value, &bits, 8);
   return std::make_pair(uint64_t(8), value);
@@ -889,9 +900,11 @@ bool BCommand::operator==(const BCommand& other) const
 
 uint64_t BCommand::GetSerializedSize() const
 {
-  uint64_t size = 2;
-  for (const ParamEntry& entry : m_Params)
-    size += 5 + entry.second.len;
+  uint64_t size = 0;
+  BCommandDetail::WalkByteForm(m_CommandType, m_Params, [&size](const unsigned char*, uint64_t count) {
+    size += count;
+    return true;
+  });
   return size;
 }
 
@@ -919,23 +932,13 @@ void BCommand::CheckSerializable(bool logBrokenSlot) const
 ByteArrayTuple BCommand::Serialize() const
 {
   CheckSerializable(true);
-  const uint64_t size = GetSerializedSize();
-  ByteArrayTuple result = MakeByteArrayTuple(size);
+  ByteArrayTuple result = MakeByteArrayTuple(GetSerializedSize());
   unsigned char* out = result.get<1>().get();
-  *out++ = m_CommandType;
-  *out++ = static_cast<unsigned char>(m_Params.size());
-  for (const ParamEntry& entry : m_Params)
-  {
-    const BCommandParam& param = entry.second;
-    *out++ = entry.first;
-    LittleEndian::WriteU32(out, static_cast<uint32_t>(param.len));
-    out += 4;
-    if (param.len)
-    {
-      std::memcpy(out, param.Bytes(), static_cast<size_t>(param.len));
-      out += param.len;
-    }
-  }
+  BCommandDetail::WalkByteForm(m_CommandType, m_Params, [&out](const unsigned char* bytes, uint64_t count) {
+    std::memcpy(out, bytes, static_cast<size_t>(count));
+    out += count;
+    return true;
+  });
   return result;
 }
 
@@ -944,38 +947,16 @@ void BCommand::SerializeRange(unsigned char* destination, uint64_t offset, uint6
   CheckSerializable(false);
   if (count == 0)
     return;
-  BCommandDetail::RangeWriter writer{destination, offset, count};
-  const unsigned char head[2] = {m_CommandType, static_cast<unsigned char>(m_Params.size())};
-  if (!writer.Put(head, 2))
-    return;
-  for (const ParamEntry& entry : m_Params)
-  {
-    const BCommandParam& param = entry.second;
-    unsigned char paramHead[5] = {entry.first};
-    LittleEndian::WriteU32(paramHead + 1, static_cast<uint32_t>(param.len));
-    if (!writer.Put(paramHead, 5))
-      return;
-    if (param.len && !writer.Put(param.Bytes(), param.len))
-      return;
-  }
+  BCommandDetail::WalkByteForm(m_CommandType, m_Params, BCommandDetail::RangeWriter{destination, offset, count});
 }
 
 void BCommand::SerializeToWriter(void* target, WriteFunction write) const
 {
   CheckSerializable(false);
-  write(target, &m_CommandType, 1, false);
-  const unsigned char count = static_cast<unsigned char>(m_Params.size());
-  write(target, &count, 1, false);
-  for (const ParamEntry& entry : m_Params)
-  {
-    const BCommandParam& param = entry.second;
-    write(target, &entry.first, 1, false);
-    unsigned char length[4];
-    LittleEndian::WriteU32(length, static_cast<uint32_t>(param.len));
-    write(target, length, 4, false);
-    if (param.len)
-      write(target, param.Bytes(), param.len, false);
-  }
+  BCommandDetail::WalkByteForm(m_CommandType, m_Params, [target, write](const unsigned char* bytes, uint64_t count) {
+    write(target, bytes, count, false);
+    return true;
+  });
 }
 
 void BCommand::Reset()
@@ -1008,38 +989,37 @@ int BCommand::Parse(const unsigned char* bytes, uint64_t length, uint64_t& posit
   unsigned stored = 0;
   uint64_t seen[4] = {0, 0, 0, 0};
   int error = BCommandDetail::ParseOk;
-  uint64_t p = 2;
+  ByteReader reader(bytes, length);
+  reader.Skip(2);
   for (unsigned i = 0; i < count; ++i)
   {
-    if (p >= length)
+    uint8_t id = 0;
+    if (!reader.Read(id))
     {
       error = BCommandDetail::ParseNoParamType;
       break;
     }
-    const uint8_t id = bytes[p];
-    if (length - p - 1 < 4)
+    uint32_t len = 0;
+    if (!reader.Read(len))
     {
       error = BCommandDetail::ParseNoParamLen;
       break;
     }
-    const uint32_t len = static_cast<uint32_t>(BCommandDetail::ReadLE(bytes + p + 1, 4));
-    p += 5;
-    if (len > 0 && length - p < len)
+    const uint64_t offset = reader.GetPosition();
+    if (!reader.Skip(len))
     {
       error = BCommandDetail::ParseNoParamPtr;
       break;
     }
-    const uint64_t offset = p;
-    p += len;
     if (seen[id >> 6] & (uint64_t(1) << (id & 63)))
     {
       error = BCommandDetail::ParseRepeatedId;
       break;
     }
     seen[id >> 6] |= uint64_t(1) << (id & 63);
-    slots[stored++] = Slot{static_cast<uint8_t>(id), len, offset};
+    slots[stored++] = Slot{id, len, offset};
   }
-  position = p;
+  position = reader.GetPosition();
 
   // Second pass: one owned copy of the stored parameters' bytes, shared by their slots.
   uint64_t first = 0;
@@ -1151,7 +1131,7 @@ int64_t BCommand::DeserializeInteger64(const ByteArrayTuple& tuple)
   const auto [bytes, length] = ByteArrayHelper::Detail::Bytes(tuple);
   if (length != 8)
     throw kxstd::CException("BCommand::DeserializeInteger64(): buffer size does not fit");
-  return static_cast<int64_t>(BCommandDetail::ReadLE(bytes, 8));
+  return LittleEndian::Read<int64_t>(bytes);
 }
 
 bool BCommand::DeserializeBool(const ByteArrayTuple& tuple)

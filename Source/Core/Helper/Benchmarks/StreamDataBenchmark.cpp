@@ -2,6 +2,7 @@
 // directly, so that the cost of our wrapping (buffer management, locking, framing) shows as the
 // ratio of the two. Each iteration compresses one 1920x1080 BGRA frame with a fresh stream, as a
 // stream does after a reset; both sides pay the library's set-up.
+#include "Core/Helper/ByteArray/LittleEndian.h"
 #include "Core/Helper/StreamData/StreamDataLZ4Compressor.h"
 #include "Core/Helper/StreamData/StreamDataLZ4Decompressor.h"
 #include "Core/Helper/StreamData/StreamDataLZMA.h"
@@ -37,10 +38,7 @@ struct Canvas
     if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
       return;
     unsigned char* p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
-    p[0] = static_cast<unsigned char>(bgra);
-    p[1] = static_cast<unsigned char>(bgra >> 8);
-    p[2] = static_cast<unsigned char>(bgra >> 16);
-    p[3] = 0xFF;
+    kxhelper::LittleEndian::WriteU32(p, bgra | 0xFF000000u);
   }
 
   void Fill(int x0, int y0, int w, int h, uint32_t bgra)
@@ -349,8 +347,7 @@ void BM_DirectLZ4ContinueRing(benchmark::State& state)
       const int size = LZ4_compress_fast_continue(lz, reinterpret_cast<const char*>(ring.data() + ringPos),
                                                   reinterpret_cast<char*>(buffer.data() + out + 2), static_cast<int>(n),
                                                   LZ4_compressBound(static_cast<int>(n)), 1);
-      buffer[out] = static_cast<unsigned char>(size);
-      buffer[out + 1] = static_cast<unsigned char>(size >> 8);
+      kxhelper::LittleEndian::WriteU16(buffer.data() + out, static_cast<uint16_t>(size));
       out += static_cast<uint64_t>(size) + 2;
       pos += n;
       ringPos = (ringPos + n) % ring.size();

@@ -1,5 +1,6 @@
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
 
+#include "Core/Helper/ByteArray/LittleEndian.h"
 #include "Core/Helper/Std/CException.h"
 
 #include <boost/format.hpp>
@@ -18,19 +19,15 @@ namespace
 template <typename T>
 kxhelper::ByteArrayTuple ByteArrayHelperFromLE(T value)
 {
-  using U = std::make_unsigned_t<T>;
-  U bits = static_cast<U>(value);
   kxhelper::ByteArrayTuple tuple = kxhelper::MakeByteArrayTuple(sizeof(T));
-  unsigned char* out = tuple.get<1>().get();
-  for (size_t i = 0; i < sizeof(T); ++i)
-    out[i] = static_cast<unsigned char>(bits >> (8 * i));
+  kxhelper::LittleEndian::Write(tuple.get<1>().get(), value);
   return tuple;
 }
 
 void ByteArrayHelperAppendUnit(unsigned char*& out, uint32_t unit)
 {
-  *out++ = static_cast<unsigned char>(unit);
-  *out++ = static_cast<unsigned char>(unit >> 8);
+  kxhelper::LittleEndian::WriteU16(out, static_cast<uint16_t>(unit));
+  out += 2;
 }
 
 } // namespace
@@ -107,14 +104,14 @@ std::wstring ToWString(const unsigned char* bytes, uint64_t length, bool withTer
   text.reserve(static_cast<size_t>(units));
   for (uint64_t i = 0; i < units; ++i)
   {
-    const uint32_t unit = uint32_t(bytes[2 * i]) | (uint32_t(bytes[2 * i + 1]) << 8);
+    const uint32_t unit = kxhelper::LittleEndian::ReadU16(bytes + 2 * i);
     if (unit < 0xD800 || unit > 0xDFFF)
     {
       text.push_back(static_cast<wchar_t>(unit));
     }
     else if (unit < 0xDC00 && i + 1 < units)
     {
-      const uint32_t low = uint32_t(bytes[2 * i + 2]) | (uint32_t(bytes[2 * i + 3]) << 8);
+      const uint32_t low = kxhelper::LittleEndian::ReadU16(bytes + 2 * i + 2);
       if (low >= 0xDC00 && low <= 0xDFFF)
       {
         text.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00)));
@@ -143,7 +140,7 @@ std::vector<uint32_t> ToUIntVector(const kxhelper::ByteArrayTuple& tuple)
   const auto [bytes, length] = Detail::Bytes(tuple);
   std::vector<uint32_t> values(static_cast<size_t>(length / 4));
   for (size_t i = 0; i < values.size(); ++i)
-    values[i] = Detail::ReadUInt32LE(bytes + 4 * i);
+    values[i] = kxhelper::LittleEndian::ReadU32(bytes + 4 * i);
   return values;
 }
 
@@ -180,11 +177,7 @@ kxhelper::ByteArrayTuple PackElements(const std::vector<kxhelper::ByteArrayTuple
   for (const kxhelper::ByteArrayTuple& element : elements)
   {
     const auto [bytes, length] = Bytes(element);
-    const uint32_t length32 = static_cast<uint32_t>(length);
-    out[0] = static_cast<unsigned char>(length32);
-    out[1] = static_cast<unsigned char>(length32 >> 8);
-    out[2] = static_cast<unsigned char>(length32 >> 16);
-    out[3] = static_cast<unsigned char>(length32 >> 24);
+    kxhelper::LittleEndian::WriteU32(out, static_cast<uint32_t>(length));
     out += 4;
     if (length)
       std::memcpy(out, bytes, static_cast<size_t>(length));
@@ -204,7 +197,7 @@ T DeserializeInteger(const kxhelper::ByteArrayTuple& tuple)
   const auto [bytes, length] = ByteArrayHelper::Detail::Bytes(tuple);
   if (length != 4)
     throw kxstd::CException("DeserializeInteger(): buffer size does not fit");
-  return static_cast<T>(ByteArrayHelper::Detail::ReadUInt32LE(bytes));
+  return kxhelper::LittleEndian::Read<T>(bytes);
 }
 
 template int32_t DeserializeInteger<int32_t>(const kxhelper::ByteArrayTuple&);

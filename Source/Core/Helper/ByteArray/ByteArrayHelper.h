@@ -6,6 +6,7 @@
 // read back) counts as holding no bytes: no reader here ever reads through a missing buffer.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
+#include "Core/Helper/ByteArray/LittleEndian.h"
 
 #include <cstdint>
 #include <iterator>
@@ -47,10 +48,6 @@ inline std::pair<const unsigned char*, uint64_t> Bytes(const kxhelper::ByteArray
 {
   const unsigned char* data = tuple.get<1>().get();
   return data ? std::make_pair(data, tuple.get<0>()) : std::make_pair(data, uint64_t(0));
-}
-inline uint32_t ReadUInt32LE(const unsigned char* p)
-{
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 [[noreturn]] void ThrowLengthNotReadable(uint64_t bytesLeft);
 [[noreturn]] void ThrowLengthTooLarge(uint32_t length, uint64_t bytesLeft);
@@ -95,7 +92,7 @@ auto ByteArrayTupleToVector(const kxhelper::ByteArrayTuple& tuple, Converter con
     uint64_t bytesLeft = length - pos;
     if (bytesLeft < 4)
       Detail::ThrowLengthNotReadable(bytesLeft);
-    const uint32_t elementLength = Detail::ReadUInt32LE(start + pos);
+    const uint32_t elementLength = kxhelper::LittleEndian::ReadU32(start + pos);
     pos += 4;
     bytesLeft -= 4;
     if (bytesLeft < elementLength)

@@ -1,5 +1,6 @@
 #include "Core/Helper/Configuration/ConfigurationIPCCommandHandler.h"
 
+#include "Core/Helper/ByteArray/ByteReader.h"
 #include "Core/Helper/Logging/LogFormat.h"
 
 #include <boost/uuid/uuid.hpp>
@@ -20,14 +21,10 @@ namespace ConfigurationIPCCommandHandlerDetail
 std::vector<uint32_t> ReadIdList(const ByteArrayTuple& bytes)
 {
   std::vector<uint32_t> ids;
-  const uint64_t length = bytes.get<0>();
-  const unsigned char* data = bytes.get<1>().get();
-  if (!data)
-    return ids;
-  ids.reserve(static_cast<std::size_t>(length / 4));
-  for (uint64_t offset = 0; offset + 4 <= length; offset += 4)
-    ids.push_back(static_cast<uint32_t>(data[offset]) | static_cast<uint32_t>(data[offset + 1]) << 8 |
-                  static_cast<uint32_t>(data[offset + 2]) << 16 | static_cast<uint32_t>(data[offset + 3]) << 24);
+  kxhelper::ByteReader reader(bytes.get<1>().get(), bytes.get<0>());
+  ids.reserve(static_cast<std::size_t>(reader.GetRemaining() / 4));
+  for (uint32_t id = 0; reader.Read(id);)
+    ids.push_back(id);
   return ids;
 }
 

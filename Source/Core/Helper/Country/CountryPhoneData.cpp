@@ -1,5 +1,8 @@
 #include "Core/Helper/Country/CountryPhoneData.h"
 
+#include "Core/Helper/ByteArray/ByteReader.h"
+#include "Core/Helper/ByteArray/ByteWriter.h"
+
 #include <algorithm>
 #include <locale>
 #include <vector>
@@ -12,79 +15,62 @@ namespace PhoneWidgetType
 namespace CountryPhoneDataDetail
 {
 
-void PutU16(std::vector<unsigned char>& out, uint32_t value)
-{
-  out.push_back(static_cast<unsigned char>(value & 0xFF));
-  out.push_back(static_cast<unsigned char>((value >> 8) & 0xFF));
-}
-
-void PutU32(std::vector<unsigned char>& out, uint32_t value)
-{
-  PutU16(out, value & 0xFFFF);
-  PutU16(out, value >> 16);
-}
-
-void PutText(std::vector<unsigned char>& out, const std::wstring& text)
+void PutText(ByteWriter& out, const std::wstring& text)
 {
   // The count has 16 bits: a longer text is cut rather than written with a wrapped count.
   const size_t count = std::min<size_t>(text.size(), 0xFFFF);
-  PutU16(out, static_cast<uint32_t>(count));
+  out.Write(static_cast<uint16_t>(count));
   for (size_t i = 0; i < count; ++i)
-    PutU16(out, static_cast<uint32_t>(text[i]) & 0xFFFF);
+    out.Write(static_cast<uint16_t>(text[i]));
 }
 
+// A field cut off at the end reads as 0 and ends the reading: nothing after it is read.
 class Reader
 {
 public:
-  Reader(const unsigned char* data, uint64_t length) : m_Data(data), m_Length(length) {}
+  Reader(const unsigned char* data, uint64_t length) : m_Reader(data, length) {}
 
-  bool Has(uint64_t bytes) const { return m_Position <= m_Length && m_Length - m_Position >= bytes; }
-
-  uint32_t Read(unsigned width, bool& whole)
+  template <typename T>
+  uint32_t Read(bool& whole)
   {
-    whole = Has(width);
-    uint32_t value = 0;
-    if (whole)
-    {
-      for (unsigned i = 0; i < width; ++i)
-        value |= static_cast<uint32_t>(m_Data[m_Position + i]) << (8 * i);
-    }
-    m_Position += width;
+    T value = 0;
+    whole = m_Reader.Read(value);
+    if (!whole)
+      m_Reader.SkipToEnd();
     return value;
   }
 
-  uint32_t Read(unsigned width)
+  template <typename T>
+  uint32_t Read()
   {
     bool whole = false;
-    return Read(width, whole);
+    return Read<T>(whole);
   }
 
   std::wstring ReadText()
   {
-    const uint32_t count = Read(2);
+    const uint32_t count = Read<uint16_t>();
     std::wstring text;
     text.reserve(count);
     for (uint32_t i = 0; i < count; ++i)
-      text.push_back(static_cast<wchar_t>(Read(2)));
+      text.push_back(static_cast<wchar_t>(Read<uint16_t>()));
     return text;
   }
 
   std::wstring ReadTrailingText()
   {
     bool whole = false;
-    const uint32_t count = Read(2, whole);
+    const uint32_t count = Read<uint16_t>(whole);
     std::wstring text;
     if (!whole)
       return text;
-    for (uint32_t i = 0; i < count && Has(2); ++i)
-      text.push_back(static_cast<wchar_t>(Read(2)));
+    for (uint32_t i = 0; i < count && m_Reader.Has(2); ++i)
+      text.push_back(static_cast<wchar_t>(Read<uint16_t>()));
     return text;
   }
 
 private:
-  const unsigned char* m_Data;
-  uint64_t m_Length;
-  uint64_t m_Position = 0;
+  ByteReader m_Reader;
 };
 
 std::wstring Lowered(const std::wstring& text)
@@ -100,15 +86,16 @@ std::wstring Lowered(const std::wstring& text)
 
 ByteArrayTuple CountryPhoneData::Serialize() const
 {
-  std::vector<unsigned char> out;
-  CountryPhoneDataDetail::PutU32(out, id);
+  std::vector<unsigned char> bytes;
+  ByteWriter out(bytes);
+  out.Write(id);
   CountryPhoneDataDetail::PutText(out, countryName);
   CountryPhoneDataDetail::PutText(out, countryCode);
   CountryPhoneDataDetail::PutText(out, phoneNumber);
   CountryPhoneDataDetail::PutText(out, rate);
-  CountryPhoneDataDetail::PutU32(out, flags);
+  out.Write(flags);
   CountryPhoneDataDetail::PutText(out, description);
-  return MakeByteArrayTuple(out);
+  return MakeByteArrayTuple(bytes);
 }
 
 CountryPhoneData CountryPhoneData::Deserialize(const ByteArrayTuple& bytes)
@@ -116,12 +103,12 @@ CountryPhoneData CountryPhoneData::Deserialize(const ByteArrayTuple& bytes)
   const uint64_t length = bytes.get<1>() ? bytes.get<0>() : 0;
   CountryPhoneDataDetail::Reader reader(bytes.get<1>().get(), length);
   CountryPhoneData data;
-  data.id = reader.Read(4);
+  data.id = reader.Read<uint32_t>();
   data.countryName = reader.ReadText();
   data.countryCode = reader.ReadText();
   data.phoneNumber = reader.ReadText();
   data.rate = reader.ReadText();
-  data.flags = reader.Read(4);
+  data.flags = reader.Read<uint32_t>();
   data.description = reader.ReadTrailingText();
   return data;
 }

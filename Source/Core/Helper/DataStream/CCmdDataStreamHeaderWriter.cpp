@@ -1,28 +1,10 @@
 #include "Core/Helper/DataStream/CCmdDataStreamHeaderWriter.h"
 
+#include "Core/Helper/ByteArray/LittleEndian.h"
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
 
 #include <algorithm>
-
-namespace CCmdDataStreamHeaderWriterDetail
-{
-
-uint32_t Get(const unsigned char* field, int width)
-{
-  uint32_t value = 0;
-  for (int i = width - 1; i >= 0; --i)
-    value = (value << 8) | field[i];
-  return value;
-}
-
-void Put(unsigned char* field, int width, uint32_t value)
-{
-  for (int i = 0; i < width; ++i)
-    field[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-} // namespace CCmdDataStreamHeaderWriterDetail
 
 CCmdDataStreamHeaderWriter::CCmdDataStreamHeaderWriter(kxhelper::CCommand& command) : m_Type(command.type)
 {
@@ -65,59 +47,59 @@ CCmdDataStreamHeaderWriter::CCmdDataStreamHeaderWriter(kxhelper::CCommand& comma
 void CCmdDataStreamHeaderWriter::SetStreamId(uint32_t streamId)
 {
   if (m_StreamId)
-    CCmdDataStreamHeaderWriterDetail::Put(m_StreamId, 4, streamId);
+    kxhelper::LittleEndian::WriteU32(m_StreamId, streamId);
 }
 
 uint16_t CCmdDataStreamHeaderWriter::GetFlags() const
 {
-  return m_Flags ? static_cast<uint16_t>(CCmdDataStreamHeaderWriterDetail::Get(m_Flags, 2)) : 0;
+  return m_Flags ? kxhelper::LittleEndian::ReadU16(m_Flags) : 0;
 }
 
 void CCmdDataStreamHeaderWriter::SetFlags(uint16_t flags)
 {
   if (m_Flags)
-    CCmdDataStreamHeaderWriterDetail::Put(m_Flags, 2, flags);
+    kxhelper::LittleEndian::WriteU16(m_Flags, flags);
 }
 
 uint32_t CCmdDataStreamHeaderWriter::GetPacketId() const
 {
-  return m_PacketId ? CCmdDataStreamHeaderWriterDetail::Get(m_PacketId, 4) : 0;
+  return m_PacketId ? kxhelper::LittleEndian::ReadU32(m_PacketId) : 0;
 }
 
 void CCmdDataStreamHeaderWriter::SetPacketId(uint32_t packetId)
 {
   if (m_PacketId)
-    CCmdDataStreamHeaderWriterDetail::Put(m_PacketId, 4, packetId);
+    kxhelper::LittleEndian::WriteU32(m_PacketId, packetId);
 }
 
 void CCmdDataStreamHeaderWriter::SetSecondaryPacketId(uint32_t packetId)
 {
   if (m_SecondaryPacketId)
-    CCmdDataStreamHeaderWriterDetail::Put(m_SecondaryPacketId, 4, packetId);
+    kxhelper::LittleEndian::WriteU32(m_SecondaryPacketId, packetId);
 }
 
 std::optional<uint32_t> CCmdDataStreamHeaderWriter::GetBucketIndex() const
 {
   if (!m_BucketIndex)
     return std::nullopt;
-  return CCmdDataStreamHeaderWriterDetail::Get(m_BucketIndex, 4);
+  return kxhelper::LittleEndian::ReadU32(m_BucketIndex);
 }
 
 void CCmdDataStreamHeaderWriter::SetBucketIndex(uint32_t bucketIndex)
 {
   if (m_BucketIndex)
-    CCmdDataStreamHeaderWriterDetail::Put(m_BucketIndex, 4, bucketIndex);
+    kxhelper::LittleEndian::WriteU32(m_BucketIndex, bucketIndex);
 }
 
 uint32_t CCmdDataStreamHeaderWriter::GetAttachedDataSize() const
 {
-  return m_AttachedSize ? CCmdDataStreamHeaderWriterDetail::Get(m_AttachedSize, 4) : 0;
+  return m_AttachedSize ? kxhelper::LittleEndian::ReadU32(m_AttachedSize) : 0;
 }
 
 void CCmdDataStreamHeaderWriter::SetAttachedDataSize(uint32_t size)
 {
   if (m_AttachedSize)
-    CCmdDataStreamHeaderWriterDetail::Put(m_AttachedSize, 4, size);
+    kxhelper::LittleEndian::WriteU32(m_AttachedSize, size);
 }
 
 void CCmdDataStreamHeaderWriter::SetExtensionByte(uint8_t value)
@@ -128,11 +110,11 @@ void CCmdDataStreamHeaderWriter::SetExtensionByte(uint8_t value)
 
 uint16_t CCmdDataStreamHeaderWriter::GetHeaderLength() const
 {
-  return m_HeaderLength ? static_cast<uint16_t>(CCmdDataStreamHeaderWriterDetail::Get(m_HeaderLength, 2)) : 0;
+  return m_HeaderLength ? kxhelper::LittleEndian::ReadU16(m_HeaderLength) : 0;
 }
 
 void CCmdDataStreamHeaderWriter::SetHeaderLength(uint16_t length)
 {
   if (m_HeaderLength)
-    CCmdDataStreamHeaderWriterDetail::Put(m_HeaderLength, 2, length);
+    kxhelper::LittleEndian::WriteU16(m_HeaderLength, length);
 }

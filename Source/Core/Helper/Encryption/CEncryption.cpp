@@ -2,6 +2,7 @@
 #include "Core/Helper/Encryption/CEncryption.h"
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
+#include "Core/Helper/ByteArray/LittleEndian.h"
 #include "Core/Helper/Checksum/Checksum.h"
 #include "Core/Helper/Encoding/Base64.h"
 #include "Core/Helper/Encryption/BuddyCipher.h"
@@ -110,15 +111,12 @@ bool ValidateKey(const CryptoPP::CryptoMaterial& key, unsigned int level)
 
 uint32_t ReadUInt32LE(const unsigned char* p)
 {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+  return kxhelper::LittleEndian::ReadU32(p);
 }
 
 void WriteUInt32LE(unsigned char* p, uint32_t value)
 {
-  p[0] = static_cast<unsigned char>(value);
-  p[1] = static_cast<unsigned char>(value >> 8);
-  p[2] = static_cast<unsigned char>(value >> 16);
-  p[3] = static_cast<unsigned char>(value >> 24);
+  kxhelper::LittleEndian::WriteU32(p, value);
 }
 
 CryptoPP::Integer FromLittleEndian(const unsigned char* bytes, size_t count)

@@ -1,7 +1,8 @@
 // Data-stream bytes arrive from peers. The first input byte picks the parser (plain or
 // double-layered, compression kind) and the piece sizes; the rest is fed as received data. With
 // the plain kind every command handed out must match the wire walk of the same bytes and the
-// strict parser where that accepts them; with any kind the parser must stay within its caps.
+// strict parser where that accepts them; with any kind the parser must stay within its caps, tell
+// a failure exactly once, and give every byte back to the process budget.
 #include "Core/Helper/BCommand/BCommand.h"
 #include "Core/Helper/Parser/BCommandParser.h"
 #include "Core/Helper/Parser/DoubleLayeredDataBCommandParser.h"
@@ -64,11 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const uint8_t* stream = data + 1;
   const size_t length = size - 1;
 
+  const kxhelper::ByteBudget& budget = kxhelper::BCommandParser::GetProcessBudget();
+  Check(budget.GetUsed() == 0);
   std::unique_ptr<kxhelper::IBCommandParser> parser;
   if (doubleLayered)
     parser.reset(new kxhelper::DoubleLayeredDataBCommandParser(compression, MaxCommandSize, MaxBufferedSize));
   else
     parser.reset(new kxhelper::BCommandParser(compression, MaxCommandSize, MaxBufferedSize));
+  int failures = 0;
+  parser->SetFailureHandler([&failures](const std::wstring&) { ++failures; });
 
   uint64_t walked = 0;
   for (size_t fed = 0; fed < length;)
@@ -96,6 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       Check(command->GetCommandType() == stream[walked]);
       walked += expected;
     }
+    Check(budget.GetUsed() <= MaxBufferedSize);
+    Check(failures == (parser->HasFailed() ? 1 : 0));
     if (parser->HasFailed())
     {
       Check(!parser->GetNextCommand());
@@ -113,5 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   Check(parser->IsIdle());
   parser->Reset();
   Check(parser->IsIdle() && !parser->HasFailed());
+  Check(failures <= 1);
+  parser.reset();
+  Check(budget.GetUsed() == 0);
   return 0;
 }

@@ -1,7 +1,9 @@
 // Routed-command chunks arrive from peers through the routers. Feeds a sequence of chunks (raw
 // payloads, or chunks built from a compact form so that sequences get deep) into one reassembly
 // with small bounds, takes completed contents out with the deserializers, and checks that nothing
-// grows past the bounds. Optionally also cuts the input into chunks and checks that it comes back.
+// grows past the bounds, the process budget included (lowered below what the open contents could
+// reach), and that every byte goes back to the budget. Optionally also cuts the input into chunks
+// and checks that it comes back.
 //
 // Input: byte 0 holds the options (bit 0: round trip; bits 1-7: chunk size for it). Then items:
 //   op u8; with op bit 7 clear: len u16 little endian, then len bytes of raw chunk payload;
@@ -27,6 +29,8 @@ namespace RoutedCommandReassemblyFuzzerDetail
 
 constexpr uint64_t MaxContent = 4096;
 constexpr size_t MaxOpen = 3;
+// Below MaxOpen contents of MaxContent bytes, so that the budget refuses chunks too.
+constexpr uint64_t ProcessBudget = 2 * MaxContent;
 
 void Check(bool condition)
 {
@@ -139,39 +143,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (options & 1)
     RoundTrip(data, size, (options >> 1) * 300u);
 
+  kxhelper::ByteBudget& budget = kxrcmd::RouterCmd::GetProcessBudget();
+  Check(budget.GetUsed() == 0);
+  budget.SetLimit(ProcessBudget);
   Reader in{data, size, 1};
-  kxrcmd::RouterCmd router(MaxContent, MaxOpen);
-  while (in.Has(1))
   {
-    const uint8_t op = in.Byte();
-    kxhelper::CCommand chunk;
-    if (op & 0x80)
+    kxrcmd::RouterCmd router(MaxContent, MaxOpen);
+    while (in.Has(1))
     {
-      if (!in.Has(5))
-        break;
-      chunk = BuildCompact(in, op);
+      const uint8_t op = in.Byte();
+      kxhelper::CCommand chunk;
+      if (op & 0x80)
+      {
+        if (!in.Has(5))
+          break;
+        chunk = BuildCompact(in, op);
+      }
+      else
+      {
+        if (!in.Has(2))
+          break;
+        size_t length = in.Byte();
+        length |= size_t(in.Byte()) << 8;
+        if (!in.Has(length))
+          length = in.size - in.position;
+        chunk.SetData(kxhelper::CMD_ROUTERCMD, in.data + in.position, length);
+        in.position += length;
+      }
+      bool last = false;
+      try
+      {
+        last = router.AddCCommand(chunk);
+      }
+      catch (const kxstd::CException&)
+      {
+      }
+      if (last || (op & 4))
+        TakeOut(router, op);
+      Check(budget.GetUsed() <= ProcessBudget);
     }
-    else
-    {
-      if (!in.Has(2))
-        break;
-      size_t length = in.Byte();
-      length |= size_t(in.Byte()) << 8;
-      if (!in.Has(length))
-        length = in.size - in.position;
-      chunk.SetData(kxhelper::CMD_ROUTERCMD, in.data + in.position, length);
-      in.position += length;
-    }
-    bool last = false;
-    try
-    {
-      last = router.AddCCommand(chunk);
-    }
-    catch (const kxstd::CException&)
-    {
-    }
-    if (last || (op & 4))
-      TakeOut(router, op);
   }
+  Check(budget.GetUsed() == 0);
+  budget.SetLimit(kxrcmd::RouterCmd::DefaultProcessBudget);
   return 0;
 }

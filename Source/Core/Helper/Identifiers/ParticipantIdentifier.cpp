@@ -1,5 +1,7 @@
 #include "Core/Helper/Identifiers/ParticipantIdentifier.h"
 
+#include "Core/Helper/ByteArray/LittleEndian.h"
+
 #include <ostream>
 #include <string>
 
@@ -9,9 +11,7 @@ namespace kxhelper
 ByteArrayTuple ParticipantIdentifier::ToByteArray() const
 {
   ByteArrayTuple tuple = MakeByteArrayTuple(8);
-  unsigned char* out = tuple.get<1>().get();
-  for (int i = 0; i < 8; ++i)
-    out[i] = static_cast<unsigned char>(m_Value >> (8 * i));
+  LittleEndian::WriteU64(tuple.get<1>().get(), m_Value);
   return tuple;
 }
 
@@ -20,10 +20,7 @@ ParticipantIdentifier ParticipantIdentifier::FromByteArray(const ByteArrayTuple&
   const unsigned char* in = tuple.get<1>().get();
   if (tuple.get<0>() != 8 || !in)
     return ParticipantIdentifier();
-  uint64_t value = 0;
-  for (int i = 0; i < 8; ++i)
-    value |= uint64_t(in[i]) << (8 * i);
-  return ParticipantIdentifier(value);
+  return ParticipantIdentifier(LittleEndian::ReadU64(in));
 }
 
 std::wostream& operator<<(std::wostream& stream, const ParticipantIdentifier& identifier)

@@ -1,5 +1,6 @@
 #include "Core/Helper/MachineIdentity/RebootHashOSX.h"
 
+#include "Core/Helper/ByteArray/ByteWriter.h"
 #include "Core/Helper/Logging/Log.h"
 #include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Platform/KXSystemMonitoring/KXHardwareInfo.h"
@@ -20,6 +21,7 @@ std::wstring RebootHashOSX::ComputeRebootHash(const std::wstring& input)
 {
   std::vector<unsigned char> bytes;
   bytes.reserve(input.size() * 2);
+  ByteWriter writer(bytes);
   // The text as UTF-16LE, surrogate pairs for characters beyond the basic plane.
   for (const wchar_t c : input)
   {
@@ -29,14 +31,11 @@ std::wstring RebootHashOSX::ComputeRebootHash(const std::wstring& input)
       const uint32_t value = code - 0x10000;
       const uint32_t high = 0xD800 + (value >> 10);
       const uint32_t low = 0xDC00 + (value & 0x3FF);
-      bytes.push_back(static_cast<unsigned char>(high & 0xFF));
-      bytes.push_back(static_cast<unsigned char>(high >> 8));
-      bytes.push_back(static_cast<unsigned char>(low & 0xFF));
-      bytes.push_back(static_cast<unsigned char>(low >> 8));
+      writer.Write(static_cast<uint16_t>(high));
+      writer.Write(static_cast<uint16_t>(low));
       continue;
     }
-    bytes.push_back(static_cast<unsigned char>(code & 0xFF));
-    bytes.push_back(static_cast<unsigned char>((code >> 8) & 0xFF));
+    writer.Write(static_cast<uint16_t>(code));
   }
   unsigned char digest[CryptoPP::Weak::MD5::DIGESTSIZE];
   CryptoPP::Weak::MD5().CalculateDigest(digest, bytes.data(), bytes.size());

@@ -4,15 +4,19 @@
 // decompressed by the stream-data transform of its compression kind.
 //
 // A peer cannot make it hold without limit: a command whose byte form would exceed the command
-// cap, or more unread bytes than the buffer cap, fails the stream (HasFailed) and drops what was
-// buffered. Both caps lie far above anything a legitimate sender produces (its send queue holds
-// at most 24 MiB).
+// cap fails the stream (HasFailed, and the failure handler), and so do more held bytes (unread
+// bytes plus the parameters of the command under construction) than the parser's budget allows.
+// That budget draws on one process-wide budget of all parsers, since a peer can open many
+// streams. A failed stream drops what it held. The caps lie far above anything a legitimate
+// sender produces (its send queue holds at most 24 MiB).
 
+#include "Core/Helper/ByteArray/ByteBudget.h"
 #include "Core/Helper/Parser/IBCommandParser.h"
 
 #include <boost/noncopyable.hpp>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 namespace kxhelper
@@ -25,10 +29,20 @@ class BCommandParser : public IBCommandParser, private boost::noncopyable
 public:
   static constexpr uint64_t DefaultMaxCommandSize = 64ull * 1024 * 1024;
   static constexpr uint64_t DefaultMaxBufferedSize = 256ull * 1024 * 1024;
+  // All parsers of the process together: two streams at their own cap.
+  static constexpr uint64_t DefaultProcessBudget = 512ull * 1024 * 1024;
 
-  // Only kinds the stream-data factory knows; a parser of another kind yields nothing.
+  // The process-wide budget of every parser. Its limit is a setting (ByteBudget::SetLimit),
+  // DefaultProcessBudget unless the program sets another.
+  static ByteBudget& GetProcessBudget();
+
+  // Only kinds the stream-data factory knows; a parser of another kind yields nothing. The parser
+  // holds at most maxBufferedSize bytes, drawn on the process budget.
   explicit BCommandParser(StreamCompression compression, uint64_t maxCommandSize = DefaultMaxCommandSize,
                           uint64_t maxBufferedSize = DefaultMaxBufferedSize);
+  // Draws on the given budget (shared with the other layer of a stream) instead of one of its
+  // own; the budget must outlive the parser.
+  BCommandParser(StreamCompression compression, uint64_t maxCommandSize, ByteBudget& budget);
   ~BCommandParser() override;
 
   void Feed(const unsigned char* mainBytes, size_t mainLength, const unsigned char* attachedBytes,
@@ -40,6 +54,7 @@ public:
   bool IsIdle() const override;
   StreamCompression GetCompression() const override;
   bool HasFailed() const override;
+  void SetFailureHandler(FailureHandler handler) override;
 
 private:
   enum State : uint32_t
@@ -49,10 +64,29 @@ private:
     ExpectParamBytes = 2,
   };
 
+  // What to tell the owner once the lock is released.
+  struct FailureNotice
+  {
+    FailureHandler handler;
+    std::wstring reason;
+  };
+
+  // Either a budget of its own or a shared one.
+  BCommandParser(StreamCompression compression, uint64_t maxCommandSize, std::unique_ptr<ByteBudget> ownBudget,
+                 ByteBudget* sharedBudget);
+
   // Stamps the flags on the finished command and makes ready for the next; lock held.
   boost::shared_ptr<BCommand> FinishCommand();
+  boost::shared_ptr<BCommand> ParseNext();
   void ResetPartialState();
+  // Lock held: marks the stream failed and drops what it holds.
   void FailStream(const wchar_t* reason, uint64_t bytes);
+  // Lock held: the charge follows the bytes held; false when the budget refuses the growth.
+  bool ChargeHeld(uint64_t held);
+  uint64_t HeldBytes() const;
+  // Lock held: fills the notice when the parser turned failed since it last told.
+  void NoteFailure(FailureNotice& notice);
+  static void Deliver(const FailureNotice& notice);
 
   boost::shared_ptr<IStreamData> m_Store;
   boost::shared_ptr<BCommand> m_Current;
@@ -66,9 +100,18 @@ private:
 
   // Byte form of the command under construction so far.
   uint64_t m_CommandSize = 0;
+  // Parameter bytes of the command under construction, taken out of the store.
+  uint64_t m_PartialBytes = 0;
   const uint64_t m_MaxCommandSize;
-  const uint64_t m_MaxBufferedSize;
+  // Whether a feed can grow the held bytes by other than its length.
+  const bool m_Decompresses;
   std::atomic<bool> m_Failed{false};
+  const wchar_t* m_FailureReason = nullptr;
+  bool m_FailureReported = false;
+  FailureHandler m_FailureHandler;
+  // Declared before the charge, which gives its bytes back to it.
+  const std::unique_ptr<ByteBudget> m_OwnBudget;
+  ByteBudget::Charge m_Held;
 };
 
 } // namespace kxhelper

@@ -1,6 +1,7 @@
 #include "Core/Helper/Parser/DoubleLayeredDataBCommandParser.h"
 
 #include "Core/Helper/BCommand/BCommand.h"
+#include "Core/Helper/ByteArray/ByteBudget.h"
 #include "Core/Helper/Parser/BCommandParser.h"
 
 namespace kxhelper
@@ -14,9 +15,13 @@ DoubleLayeredDataBCommandParser::DoubleLayeredDataBCommandParser(StreamCompressi
 
 DoubleLayeredDataBCommandParser::DoubleLayeredDataBCommandParser(StreamCompression compression,
                                                                  uint64_t maxCommandSize, uint64_t maxBufferedSize)
-    : m_Main(new BCommandParser(compression, maxCommandSize, maxBufferedSize)),
-      m_Attached(new BCommandParser(StreamCompressionType::None, maxCommandSize, maxBufferedSize))
+    : m_Budget(new ByteBudget(maxBufferedSize, &BCommandParser::GetProcessBudget())),
+      m_Main(new BCommandParser(compression, maxCommandSize, *m_Budget)),
+      m_Attached(new BCommandParser(StreamCompressionType::None, maxCommandSize, *m_Budget))
 {
+  const auto forward = [this](const std::wstring& reason) { OnLayerFailed(reason); };
+  m_Main->SetFailureHandler(forward);
+  m_Attached->SetFailureHandler(forward);
 }
 
 DoubleLayeredDataBCommandParser::~DoubleLayeredDataBCommandParser() = default;
@@ -57,6 +62,7 @@ void DoubleLayeredDataBCommandParser::Reset()
 {
   m_Main->Reset();
   m_Attached->Reset();
+  m_FailureReported = HasFailed();
 }
 
 void DoubleLayeredDataBCommandParser::AddFlags(uint16_t flags)
@@ -71,6 +77,7 @@ void DoubleLayeredDataBCommandParser::Clear()
   m_Flags = 0;
   m_Main->Clear();
   m_Attached->Clear();
+  m_FailureReported = HasFailed();
 }
 
 bool DoubleLayeredDataBCommandParser::IsIdle() const
@@ -86,6 +93,26 @@ StreamCompression DoubleLayeredDataBCommandParser::GetCompression() const
 bool DoubleLayeredDataBCommandParser::HasFailed() const
 {
   return m_Main->HasFailed() || m_Attached->HasFailed();
+}
+
+void DoubleLayeredDataBCommandParser::SetFailureHandler(FailureHandler handler)
+{
+  std::lock_guard<std::mutex> lock(m_HandlerLock);
+  m_FailureHandler = std::move(handler);
+}
+
+void DoubleLayeredDataBCommandParser::OnLayerFailed(const std::wstring& reason)
+{
+  // The other layer may fail as well (the budget both share, for one): the stream is told once.
+  if (m_FailureReported.exchange(true))
+    return;
+  FailureHandler handler;
+  {
+    std::lock_guard<std::mutex> lock(m_HandlerLock);
+    handler = m_FailureHandler;
+  }
+  if (handler)
+    handler(reason);
 }
 
 } // namespace kxhelper

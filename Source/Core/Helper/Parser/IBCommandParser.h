@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace kxhelper
 {
@@ -18,6 +20,11 @@ class BCommand;
 class IBCommandParser
 {
 public:
+  // The reason a parser failed: "command too long", "too many unread bytes" (the parser's own
+  // cap, or what all parsers of the process may hold together), or "stream data failed" (the
+  // decompressor stopped; it logs why).
+  using FailureHandler = std::function<void(const std::wstring& reason)>;
+
   virtual ~IBCommandParser();
 
   // Adds received bytes: the main stream and, for double-layered streams, the attached stream.
@@ -39,6 +46,11 @@ public:
   // with Reset, which restarts the decompressor). Input is dropped meanwhile; the receiver should
   // close the stream.
   virtual bool HasFailed() const = 0;
+  // Tells the owner, once, that the parser turned failed (HasFailed went from false to true),
+  // so that it closes the stream instead of waiting for commands that never come. Called on the
+  // thread whose Feed or GetNextCommand met the failure, with no parser lock held, so it may call
+  // the parser. Once Reset or Clear has ended the failure, the next failure is told again.
+  virtual void SetFailureHandler(FailureHandler handler) = 0;
 };
 
 } // namespace kxhelper

@@ -1,6 +1,8 @@
 #include "Core/Helper/Participant/ParticipantDescription.h"
 
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
+#include "Core/Helper/ByteArray/ByteReader.h"
+#include "Core/Helper/ByteArray/ByteWriter.h"
 #include "Core/Helper/Identifiers/ClampToTwo.h"
 #include "Core/Helper/Std/CException.h"
 
@@ -157,9 +159,9 @@ ByteArrayTuple ParticipantDescription::PackMasks(const std::vector<uint64_t>& ma
     return ByteArrayTuple(0, boost::shared_array<unsigned char>());
   std::vector<unsigned char> bytes;
   bytes.reserve(masks.size() * 8);
+  ByteWriter writer(bytes);
   for (uint64_t mask : masks)
-    for (int i = 0; i < 8; ++i)
-      bytes.push_back(static_cast<unsigned char>(mask >> (8 * i)));
+    writer.Write(mask);
   return MakeByteArrayTuple(bytes);
 }
 
@@ -168,13 +170,10 @@ std::vector<uint64_t> ParticipantDescription::UnpackMasks(const ByteArrayTuple& 
   const auto [bytes, length] = ByteArrayHelper::Detail::Bytes(tuple);
   std::vector<uint64_t> masks;
   masks.reserve(static_cast<size_t>(length / 8));
-  for (uint64_t pos = 0; pos + 8 <= length; pos += 8)
-  {
-    uint64_t value = 0;
-    for (int i = 0; i < 8; ++i)
-      value |= uint64_t(bytes[pos + i]) << (8 * i);
-    masks.push_back(value);
-  }
+  // Whole masks only: a shorter rest is ignored.
+  ByteReader reader(bytes, length);
+  for (uint64_t mask = 0; reader.Read(mask);)
+    masks.push_back(mask);
   return masks;
 }
 

@@ -1,7 +1,8 @@
 #include "Core/Helper/RoutedCommand/RouterCmd.h"
 
 #include "Core/Helper/BCommand/BCommand.h"
-#include "Core/Helper/ByteArray/LittleEndian.h"
+#include "Core/Helper/ByteArray/ByteReader.h"
+#include "Core/Helper/ByteArray/ByteWriter.h"
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CommandTypes/BitScramble.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
@@ -22,17 +23,24 @@ namespace kxrcmd
 namespace RouterCmdDetail
 {
 
-constexpr uint64_t RecordHeaderSize = 6;  // u16 type, u32 length
 constexpr uint64_t MaxDumpedContent = 2048;
 
 } // namespace RouterCmdDetail
+
+kxhelper::ByteBudget& RouterCmd::GetProcessBudget()
+{
+  // Never destroyed: reassemblers owned by other long-lived objects give their bytes back to it
+  // whenever those are destroyed.
+  static kxhelper::ByteBudget* const budget = new kxhelper::ByteBudget(DefaultProcessBudget);
+  return *budget;
+}
 
 RouterCmd::RouterCmd() : RouterCmd(DefaultMaxContentSize, DefaultMaxIncompleteContents)
 {
 }
 
 RouterCmd::RouterCmd(uint64_t maxContentSize, size_t maxIncompleteContents)
-  : m_MaxContentSize(maxContentSize), m_MaxIncompleteContents(maxIncompleteContents)
+  : m_AssembledCharge(GetProcessBudget()), m_MaxContentSize(maxContentSize), m_MaxIncompleteContents(maxIncompleteContents)
 {
 }
 
@@ -41,6 +49,7 @@ void RouterCmd::ClearAssembled()
   m_Complete = false;
   // Give the memory back: a content may have been large.
   std::vector<unsigned char>().swap(m_Assembled);
+  m_AssembledCharge.Release();
 }
 
 void RouterCmd::ResetStream(uint32_t senderId)
@@ -77,7 +86,7 @@ bool RouterCmd::AddCCommand(const kxhelper::CCommand& command)
       ClearAssembled();
       throw kxstd::CException("Command already finished");
     }
-    if (header.lengthOfData > m_MaxContentSize)
+    if (header.lengthOfData > m_MaxContentSize || !m_AssembledCharge.Resize(header.lengthOfData))
       throw kxstd::CException("Command too long");
     m_Complete = true;
     m_Assembled.assign(data, data + header.lengthOfData);
@@ -98,14 +107,14 @@ bool RouterCmd::AddCCommand(const kxhelper::CCommand& command)
                        L"RouterCmd::AddCCommand(): Received beginning of new stream, but previous was not finished. "
                        L"Discard old data (%1% Bytes).",
                        found->second.buffer.size());
-        found->second = StreamState();
+        found->second = StreamState(GetProcessBudget());
       }
       else
       {
         // A peer chooses the sender ids it puts in the header: bound what it can leave open.
         if (m_Streams.size() >= m_MaxIncompleteContents)
           throw kxstd::CException("Too many incomplete commands");
-        found = m_Streams.emplace(header.SenderID, StreamState()).first;
+        found = m_Streams.emplace(header.SenderID, StreamState(GetProcessBudget())).first;
       }
       found->second.firstCommandId = header.CommandID;
     }
@@ -134,7 +143,8 @@ bool RouterCmd::AddCCommand(const kxhelper::CCommand& command)
     }
 
     StreamState& state = found->second;
-    if (state.buffer.size() + uint64_t(header.lengthOfData) > m_MaxContentSize)
+    if (state.buffer.size() + uint64_t(header.lengthOfData) > m_MaxContentSize ||
+        !state.charge.Grow(header.lengthOfData))
     {
       ResetStream(header.SenderID);
       throw kxstd::CException("Command too long");
@@ -155,6 +165,7 @@ bool RouterCmd::AddCCommand(const kxhelper::CCommand& command)
       m_Complete = true;
       // Nothing is assembled while m_Complete is clear, so the buffer simply moves over.
       m_Assembled = std::move(state.buffer);
+      m_AssembledCharge = std::move(state.charge);
       ResetStream(header.SenderID);
     }
   }
@@ -241,25 +252,24 @@ bool RouterCmd::DeserializeCCmds(std::vector<kxhelper::CCommand>& commands)
 
 bool RouterCmd::ReadCCommand(const unsigned char* bytes, uint64_t& offset, uint64_t size, kxhelper::CCommand& command)
 {
-  using namespace RouterCmdDetail;
-  if (offset > size || size - offset < RecordHeaderSize)
+  if (offset > size)
     return false;
-  const unsigned char* record = bytes + offset;
-  const uint16_t type = static_cast<uint16_t>(record[0] | (record[1] << 8));
-  const uint32_t length = uint32_t(record[2]) | (uint32_t(record[3]) << 8) | (uint32_t(record[4]) << 16) |
-                          (uint32_t(record[5]) << 24);
-  if (size - offset - RecordHeaderSize < length)
+  kxhelper::ByteReader reader(bytes + offset, size - offset);
+  uint16_t type = 0;
+  uint32_t length = 0;
+  const unsigned char* payload = nullptr;
+  if (!reader.Read(type) || !reader.Read(length) || !reader.ReadBytes(length, payload))
     return false;
   command.type = type;
   command.length = length;
   if (length != 0)
   {
     command.AllocateData(length);
-    std::memcpy(command.GetData(), record + RecordHeaderSize, length);
+    std::memcpy(command.GetData(), payload, length);
     if (kxhelper::IsScrambledCommandType(type))
       kxhelper::BitDescramble(command.GetData(), length);
   }
-  offset += RecordHeaderSize + length;
+  offset += reader.GetPosition();
   return true;
 }
 
@@ -286,16 +296,14 @@ std::vector<kxhelper::CCommand> RouterCmd::SerializeBCmdRaw(const kxhelper::BCom
 
 std::vector<unsigned char> RouterCmd::MakeCCommandRecords(const std::vector<kxhelper::CCommand>& commands)
 {
-  using namespace RouterCmdDetail;
   std::vector<unsigned char> records;
   for (const kxhelper::CCommand& command : commands)
   {
     if (command.length > std::numeric_limits<uint32_t>::max())
       throw kxstd::CException("RouterCmd::MakeCCommandRecords(): command too long");
-    const size_t start = records.size();
-    records.resize(start + RecordHeaderSize);
-    kxhelper::LittleEndian::WriteU16(records.data() + start, command.type);
-    kxhelper::LittleEndian::WriteU32(records.data() + start + 2, static_cast<uint32_t>(command.length));
+    kxhelper::ByteWriter writer(records);
+    writer.Write(command.type);
+    writer.Write(static_cast<uint32_t>(command.length));
     command.AppendPayload(records);
   }
   return records;

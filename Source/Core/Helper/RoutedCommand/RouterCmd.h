@@ -14,10 +14,15 @@
 // of the Deserialize calls before the next content completes.
 //
 // Chunks come from peers, so reassembly is bounded: a content may grow to MaxContentSize bytes,
-// and at most MaxIncompleteContents senders may have a content in progress at once. Chunks that
-// break either bound, or whose header disagrees with the bytes, throw kxstd::CException.
+// and at most MaxIncompleteContents senders may have a content in progress at once. A peer can
+// reach many reassemblers, so all of them together also draw on one process-wide budget: the
+// bytes of contents in progress and of completed contents not yet taken. A chunk that would go
+// over it fails its content as an over-long one does; the bytes go back to the budget when a
+// content is taken or dropped. Chunks that break a bound, or whose header disagrees with the
+// bytes, throw kxstd::CException.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
+#include "Core/Helper/ByteArray/ByteBudget.h"
 #include "Core/Helper/RoutedCommand/AckWrapper.h"
 #include "Core/Helper/RoutedCommand/RCmdAckMap.h"
 
@@ -47,6 +52,13 @@ public:
   static constexpr uint64_t DefaultMaxContentSize = 16u * 1024 * 1024;
   // Senders with a multi-chunk content in progress at the same time.
   static constexpr size_t DefaultMaxIncompleteContents = 32;
+  // All reassemblers of the process together: room for a few of the largest contents at once,
+  // far above what clients have in flight.
+  static constexpr uint64_t DefaultProcessBudget = 64u * 1024 * 1024;
+
+  // The process-wide budget of every reassembler. Its limit is a setting (ByteBudget::SetLimit),
+  // DefaultProcessBudget unless the program sets another.
+  static kxhelper::ByteBudget& GetProcessBudget();
 
   RouterCmd();
   RouterCmd(uint64_t maxContentSize, size_t maxIncompleteContents);
@@ -57,7 +69,7 @@ public:
   // a protocol violation: "Command too short", "Header too short", "Not enough data for header",
   // "Not enough data for offsetToData and lengthOfData", "Command already finished", "First chunk
   // is missing from big command", "Chunk is missing from big command", and for the bounds
-  // "Command too long" and "Too many incomplete commands".
+  // "Command too long" (content cap or process budget) and "Too many incomplete commands".
   bool AddCCommand(const kxhelper::CCommand& command);
   // AddCCommand for each in order; the result of the last (false for none). An exception stops
   // the loop.
@@ -102,9 +114,13 @@ public:
 private:
   struct StreamState
   {
+    explicit StreamState(kxhelper::ByteBudget& budget) : charge(budget) {}
+
     uint32_t firstCommandId = 0;
     uint32_t lastCommandId = 0;
     std::vector<unsigned char> buffer;
+    // The buffer's bytes, held against the process budget.
+    kxhelper::ByteBudget::Charge charge;
     bool started = false;
     bool finished = false;
   };
@@ -116,6 +132,7 @@ private:
   // Only senders with a content in progress (or finished and not yet taken) have a state.
   std::map<uint32_t, StreamState> m_Streams;
   std::vector<unsigned char> m_Assembled;
+  kxhelper::ByteBudget::Charge m_AssembledCharge;
   bool m_Complete = false;
   uint64_t m_MaxContentSize;
   size_t m_MaxIncompleteContents;

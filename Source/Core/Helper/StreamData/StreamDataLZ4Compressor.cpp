@@ -1,5 +1,6 @@
 #include "Core/Helper/StreamData/StreamDataLZ4Compressor.h"
 
+#include "Core/Helper/ByteArray/LittleEndian.h"
 #include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/StreamData/StreamDataLZ4CompressorImpl.h"
 
@@ -54,8 +55,7 @@ void StreamDataLZ4Compressor::CompressBlock()
                                                 reinterpret_cast<char*>(gap + 2), size, capacity, 1);
   if (result > 0)
   {
-    gap[0] = static_cast<unsigned char>(result & 0xFF);
-    gap[1] = static_cast<unsigned char>((result >> 8) & 0xFF);
+    LittleEndian::WriteU16(gap, static_cast<uint16_t>(result));
     CommitOutput(static_cast<uint64_t>(result) + 2);
   }
   else

@@ -1,5 +1,6 @@
 #include "Core/Helper/StreamData/StreamDataLZ4Decompressor.h"
 
+#include "Core/Helper/ByteArray/LittleEndian.h"
 #include "Core/Helper/Logging/LogFormat.h"
 
 #include <lz4.h>
@@ -93,7 +94,7 @@ size_t StreamDataLZ4Decompressor::DecompressLZ4(const unsigned char* data, size_
 {
   if (length < 2)
     return 0;
-  const size_t recordLength = static_cast<size_t>(data[0]) | (static_cast<size_t>(data[1]) << 8);
+  const size_t recordLength = LittleEndian::ReadU16(data);
   if (length < recordLength + 2)
     return 0;
 

@@ -1,4 +1,5 @@
 #include "Core/Helper/BCommand/BCommand.h"
+#include "Core/Helper/ByteArray/ByteBudget.h"
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/DataStream/CCmdDataStreamHeaderWriter.h"
 #include "Core/Helper/Parser/BCommandParser.h"
@@ -12,7 +13,10 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace IncrementalParserTests
@@ -334,6 +338,190 @@ TEST(IncrementalParser, DoubleLayeredFailsWhenEitherLayerFails)
   EXPECT_TRUE(parser.HasFailed());
   parser.Clear();
   EXPECT_FALSE(parser.HasFailed());
+}
+
+// ---- Budgets and failure reports ------------------------------------------------------------
+
+// Lowers what all parsers of the process may hold together, for one test.
+class ScopedProcessBudget
+{
+public:
+  explicit ScopedProcessBudget(uint64_t headroom)
+      : m_Budget(BCommandParser::GetProcessBudget()), m_Saved(m_Budget.GetLimit())
+  {
+    m_Budget.SetLimit(m_Budget.GetUsed() + headroom);
+  }
+  ~ScopedProcessBudget() { m_Budget.SetLimit(m_Saved); }
+
+private:
+  kxhelper::ByteBudget& m_Budget;
+  const uint64_t m_Saved;
+};
+
+TEST(IncrementalParser, BothLayersTogetherStayWithinOneBudget)
+{
+  // A command whose first parameter (60 bytes) is complete and whose second has 10 of 30 bytes:
+  // the parameter bytes taken into the unfinished command count as held.
+  Bytes partial = {0x01, 0x02, 0x01, 60, 0, 0, 0};
+  partial.resize(partial.size() + 60, 0x11);
+  const Bytes secondHeader = {0x02, 30, 0, 0, 0};
+  partial.insert(partial.end(), secondHeader.begin(), secondHeader.end());
+  partial.resize(partial.size() + 10, 0x22);
+
+  struct Case
+  {
+    const char* name;
+    Bytes main;
+    uint64_t mainHeld;
+    size_t attached;
+    bool failed;
+  };
+  const std::vector<Case> cases = {
+      {"main alone at the budget", Bytes(100, 0), 100, 0, false},
+      {"attached alone at the budget", {}, 0, 100, false},
+      {"both at the budget", Bytes(60, 0), 60, 40, false},
+      {"both over it, each under it", Bytes(60, 0), 60, 41, true},
+      {"partial command and attached bytes at the budget", partial, 70, 30, false},
+      {"partial command and attached bytes over it", partial, 70, 31, true},
+  };
+  const uint64_t before = BCommandParser::GetProcessBudget().GetUsed();
+  for (const Case& c : cases)
+  {
+    zeliotest::LogCapture capture;
+    DoubleLayeredDataBCommandParser parser(kind::None, 1000, 100);
+    parser.Feed(c.main.data(), c.main.size(), nullptr, 0);
+    if (c.main == partial)
+    {
+      EXPECT_FALSE(parser.GetNextCommand()) << c.name;
+    }
+    const Bytes attached(c.attached, 0x05);  // an incomplete command of type 5
+    parser.Feed(nullptr, 0, attached.data(), attached.size());
+    EXPECT_EQ(parser.HasFailed(), c.failed) << c.name;
+    EXPECT_EQ(capture.ContainsSubstring(L"BCommandParser: too many unread bytes"), c.failed) << c.name;
+    // The failed layer has given its bytes back at once.
+    EXPECT_EQ(BCommandParser::GetProcessBudget().GetUsed(), before + c.mainHeld + (c.failed ? 0 : c.attached))
+        << c.name;
+  }
+  EXPECT_EQ(BCommandParser::GetProcessBudget().GetUsed(), before);
+}
+
+TEST(IncrementalParser, ParsersTogetherStayWithinTheProcessBudget)
+{
+  // Each parser may hold 300 bytes, all of them together 1000: six streams of 150 bytes fit, the
+  // seventh does not, whichever kind of parser holds them.
+  struct Case
+  {
+    const char* name;
+    bool doubleLayered;
+    size_t streams;
+    int firstFailing;  // -1: none
+  };
+  const std::vector<Case> cases = {
+      {"plain streams under the budget", false, 6, -1},
+      {"plain streams over it", false, 9, 6},
+      {"double-layered streams over it", true, 9, 6},
+  };
+  for (const Case& c : cases)
+  {
+    zeliotest::LogCapture capture;
+    const uint64_t before = BCommandParser::GetProcessBudget().GetUsed();
+    ScopedProcessBudget budget(1000);
+    std::vector<std::unique_ptr<kxhelper::IBCommandParser>> parsers;
+    std::vector<std::wstring> reasons;
+    for (size_t i = 0; i < c.streams; ++i)
+    {
+      if (c.doubleLayered)
+        parsers.emplace_back(new DoubleLayeredDataBCommandParser(kind::None, 1000, 300));
+      else
+        parsers.emplace_back(new BCommandParser(kind::None, 1000, 300));
+      parsers.back()->SetFailureHandler([&reasons](const std::wstring& reason) { reasons.push_back(reason); });
+      const Bytes bytes(75, 0x05);
+      parsers.back()->Feed(bytes.data(), bytes.size(), nullptr, 0);
+      if (c.doubleLayered)
+        parsers.back()->Feed(nullptr, 0, bytes.data(), bytes.size());
+      else
+        parsers.back()->Feed(bytes.data(), bytes.size(), nullptr, 0);
+      const bool shouldFail = c.firstFailing >= 0 && i >= static_cast<size_t>(c.firstFailing);
+      EXPECT_EQ(parsers.back()->HasFailed(), shouldFail) << c.name << " " << i;
+    }
+    const size_t failing = c.firstFailing < 0 ? 0 : c.streams - c.firstFailing;
+    EXPECT_EQ(reasons, std::vector<std::wstring>(failing, L"too many unread bytes")) << c.name;
+
+    // A stream that lets go of its bytes makes room for another.
+    if (failing != 0)
+    {
+      parsers[0]->Clear();
+      parsers.back()->Clear();
+      const Bytes bytes(150, 0x05);
+      parsers.back()->Feed(bytes.data(), bytes.size(), nullptr, 0);
+      EXPECT_FALSE(parsers.back()->HasFailed()) << c.name;
+    }
+    parsers.clear();
+    EXPECT_EQ(BCommandParser::GetProcessBudget().GetUsed(), before) << c.name;
+  }
+}
+
+TEST(IncrementalParser, FailureIsToldOnceWithItsReason)
+{
+  const Bytes tooLong = {0x01, 0x01, 0x01, 0xFF, 0xFF, 0, 0};  // a 65535-byte parameter
+  const Bytes tooMany(200, 0x05);
+  const Bytes corrupt(64, 0xFF);
+  struct Case
+  {
+    const char* name;
+    std::function<kxhelper::IBCommandParser*()> make;
+    Bytes main;
+    Bytes attached;
+    std::wstring reason;
+    // A decompressor that met bad input stays failed through Clear; only Reset restarts it.
+    bool clearEndsIt;
+  };
+  const std::vector<Case> cases = {
+      {"command too long", [] { return new BCommandParser(kind::None, 100, 150); }, tooLong, {}, L"command too long",
+       true},
+      {"too many unread bytes", [] { return new BCommandParser(kind::None, 100, 150); }, tooMany, {},
+       L"too many unread bytes", true},
+      {"undecodable compressed bytes", [] { return new BCommandParser(kind::ZLibLevel6, 100, 150); }, corrupt, {},
+       L"stream data failed", false},
+      {"attached layer", [] { return new DoubleLayeredDataBCommandParser(kind::None, 100, 150); }, {}, tooLong,
+       L"command too long", true},
+      {"both layers", [] { return new DoubleLayeredDataBCommandParser(kind::ZLibLevel6, 100, 1000); }, corrupt,
+       tooLong, L"stream data failed", false},
+  };
+  for (const Case& c : cases)
+  {
+    zeliotest::LogCapture capture;
+    std::unique_ptr<kxhelper::IBCommandParser> parser(c.make());
+    std::vector<std::wstring> reasons;
+    bool failedInHandler = false;
+    parser->SetFailureHandler([&](const std::wstring& reason) {
+      reasons.push_back(reason);
+      // Called with no parser lock held: the owner may use the parser at once.
+      parser->IsIdle();
+      failedInHandler = parser->HasFailed();
+    });
+    const auto feedAndRead = [&] {
+      parser->Feed(c.main.data(), c.main.size(), c.attached.data(), c.attached.size());
+      for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(parser->GetNextCommand()) << c.name;
+    };
+
+    feedAndRead();
+    feedAndRead();
+    EXPECT_TRUE(parser->HasFailed()) << c.name;
+    EXPECT_EQ(reasons, std::vector<std::wstring>{c.reason}) << c.name;
+    EXPECT_TRUE(failedInHandler) << c.name;
+
+    parser->Clear();
+    EXPECT_EQ(parser->HasFailed(), !c.clearEndsIt) << c.name;
+    feedAndRead();
+    EXPECT_EQ(reasons.size(), c.clearEndsIt ? 2u : 1u) << c.name;
+
+    parser->Reset();
+    EXPECT_FALSE(parser->HasFailed()) << c.name;
+    feedAndRead();
+    EXPECT_EQ(reasons.size(), c.clearEndsIt ? 3u : 2u) << c.name;
+  }
 }
 
 TEST(IncrementalParser, FactoryMakesTheRightParser)

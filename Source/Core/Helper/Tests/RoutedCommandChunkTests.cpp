@@ -18,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -516,6 +517,122 @@ TEST(RoutedChunkBounds, OpenContentsPerRouterAreCapped)
   EXPECT_FALSE(router.AddCCommand(Chunk(3, 1, 1, {1})));
   // Single-chunk contents need no open slot.
   EXPECT_TRUE(router.AddCCommand(Chunk(4, 1, 3, {1})));
+}
+
+// Lowers what all reassemblers of the process may hold together, for one test.
+class ScopedProcessBudget
+{
+public:
+  explicit ScopedProcessBudget(uint64_t headroom)
+      : m_Budget(RouterCmd::GetProcessBudget()), m_Saved(m_Budget.GetLimit())
+  {
+    m_Budget.SetLimit(m_Budget.GetUsed() + headroom);
+  }
+  ~ScopedProcessBudget() { m_Budget.SetLimit(m_Saved); }
+
+private:
+  kxhelper::ByteBudget& m_Budget;
+  const uint64_t m_Saved;
+};
+
+TEST(RoutedChunkBounds, ProcessBudgetCoversEveryReassemblerTogether)
+{
+  // Each content is 2 KiB, far under the 4 KiB content cap of each reassembler; the process may
+  // hold 11 KiB, five contents and half of a sixth. Contents go round the reassemblers, one new
+  // sender each time.
+  struct Case
+  {
+    const char* name;
+    size_t routers;
+    size_t contents;
+    bool singleChunk;  // one complete chunk that waits to be taken, else two chunks in progress
+    int firstRefused;  // -1: none
+  };
+  const std::vector<Case> cases = {
+      {"one reassembler, senders under the budget", 1, 5, false, -1},
+      {"one reassembler, many senders", 1, 7, false, 5},
+      {"many reassemblers, one sender each", 7, 7, false, 5},
+      {"many reassemblers, two senders each", 4, 8, false, 5},
+      {"completed contents waiting to be taken", 7, 7, true, 5},
+  };
+  const Bytes kilo(1024, 1);
+  for (const Case& c : cases)
+  {
+    const uint64_t before = RouterCmd::GetProcessBudget().GetUsed();
+    ScopedProcessBudget budget(11 * 1024);
+    std::vector<std::unique_ptr<RouterCmd>> routers;
+    for (size_t r = 0; r < c.routers; ++r)
+      routers.emplace_back(new RouterCmd(4096, 8));
+
+    for (size_t i = 0; i < c.contents; ++i)
+    {
+      RouterCmd& router = *routers[i % c.routers];
+      const uint32_t sender = static_cast<uint32_t>(100 + i);
+      const bool refused = c.firstRefused >= 0 && i >= static_cast<size_t>(c.firstRefused);
+      if (c.singleChunk)
+      {
+        EXPECT_EQ(ThrownText([&] { router.AddCCommand(Chunk(sender, 1, 3, Bytes(2048, 1))); }),
+                  refused ? "Command too long" : "(no exception)")
+            << c.name << " " << i;
+        continue;
+      }
+      const std::string first = ThrownText([&] { router.AddCCommand(Chunk(sender, 1, 1, kilo)); });
+      const std::string second = ThrownText([&] { router.AddCCommand(Chunk(sender, 2, 0, kilo)); });
+      EXPECT_EQ(first, "(no exception)") << c.name << " " << i;
+      EXPECT_EQ(second, refused ? "Command too long" : "(no exception)") << c.name << " " << i;
+      // A refused content is dropped as an over-long one is: its sender starts from nothing.
+      if (refused)
+      {
+        EXPECT_EQ(ThrownText([&] { router.AddCCommand(Chunk(sender, 3, 2, kilo)); }),
+                  "First chunk is missing from big command")
+            << c.name << " " << i;
+      }
+    }
+    const size_t held = c.firstRefused < 0 ? c.contents : static_cast<size_t>(c.firstRefused);
+    EXPECT_EQ(RouterCmd::GetProcessBudget().GetUsed(), before + held * 2048) << c.name;
+    routers.clear();
+    EXPECT_EQ(RouterCmd::GetProcessBudget().GetUsed(), before) << c.name;
+  }
+}
+
+TEST(RoutedChunkBounds, BudgetComesBackAsContentsAreTakenOrDropped)
+{
+  const uint64_t before = RouterCmd::GetProcessBudget().GetUsed();
+  ScopedProcessBudget budget(4096);
+  const auto used = [before] { return RouterCmd::GetProcessBudget().GetUsed() - before; };
+  const Bytes kilo(1024, 1);
+  RouterCmd router(RouterCmd::DefaultMaxContentSize, 8);
+  RouterCmd other(RouterCmd::DefaultMaxContentSize, 8);
+
+  // Sender 1 holds 3 KiB; sender 2 (another reassembler) cannot hold 2 KiB beside it.
+  router.AddCCommand(Chunk(1, 1, 1, Record(Bytes(3 * 1024 - 6, 7))));
+  EXPECT_EQ(used(), 3072u);
+  other.AddCCommand(Chunk(2, 1, 1, kilo));
+  EXPECT_EQ(ThrownText([&] { other.AddCCommand(Chunk(2, 2, 0, kilo)); }), "Command too long");
+  EXPECT_EQ(used(), 3072u);
+
+  // Completed, the content still counts until it is taken.
+  EXPECT_TRUE(router.AddCCommand(Chunk(1, 2, 2, {})));
+  EXPECT_EQ(used(), 3072u);
+  EXPECT_EQ(TakeContent(router), Bytes(3 * 1024 - 6, 7));
+  EXPECT_EQ(used(), 0u);
+
+  // A restart drops the old data, a missing chunk drops the content.
+  other.AddCCommand(Chunk(2, 10, 1, kilo));
+  other.AddCCommand(Chunk(2, 11, 0, kilo));
+  EXPECT_EQ(used(), 2048u);
+  other.AddCCommand(Chunk(2, 20, 1, kilo));
+  EXPECT_EQ(used(), 1024u);
+  EXPECT_THROW(other.AddCCommand(Chunk(2, 30, 0, kilo)), kxstd::CException);
+  EXPECT_EQ(used(), 0u);
+
+  // A content refused by the budget leaves the waiting one in place.
+  EXPECT_TRUE(router.AddCCommand(Chunk(3, 1, 3, Bytes(4096, 0))));
+  EXPECT_EQ(ThrownText([&] { other.AddCCommand(Chunk(4, 1, 3, {1})); }), "Command too long");
+  kxhelper::BCommand ignored;
+  router.DeserializeBCmd(ignored);
+  EXPECT_EQ(used(), 0u);
+  EXPECT_TRUE(other.AddCCommand(Chunk(4, 1, 3, {1})));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "Core/Helper/Tracking/RoutingFields.h"
 
 #include "Core/Helper/BCommand/BCommand.h"
+#include "Core/Helper/ByteArray/LittleEndian.h"
 #include "Core/Helper/Std/CException.h"
 
 #include <boost/shared_ptr.hpp>
@@ -28,25 +29,11 @@ enum Tag : uint8_t
 // Tag byte, u32 length, then (after the command) the filler.
 constexpr uint64_t AttachedOverhead = 1 + 4 + 4;
 
-uint64_t ReadLE(const unsigned char* in, size_t size)
-{
-  uint64_t value = 0;
-  for (size_t i = 0; i < size; ++i)
-    value |= uint64_t(in[i]) << (8 * i);
-  return value;
-}
-
-unsigned char* WriteLE(unsigned char* out, uint64_t value, size_t size)
-{
-  for (size_t i = 0; i < size; ++i)
-    out[i] = static_cast<unsigned char>(value >> (8 * i));
-  return out + size;
-}
-
 unsigned char* WriteElement(unsigned char* out, Tag tag, uint64_t value, size_t size)
 {
   *out++ = tag;
-  return WriteLE(out, value, size);
+  LittleEndian::WriteWidth(out, value, size);
+  return out + size;
 }
 
 // Value size of tags 0 to 4.
@@ -81,7 +68,7 @@ bool FindPackedFields(const unsigned char* bytes, uint64_t length, const unsigne
     if (length - p < 5)
       return false;
     const uint8_t id = bytes[p];
-    const uint64_t paramLength = ReadLE(bytes + p + 1, 4);
+    const uint64_t paramLength = LittleEndian::ReadU32(bytes + p + 1);
     p += 5;
     if (length - p < paramLength)
       return false;
@@ -123,7 +110,7 @@ bool NestingWithin(const unsigned char* bytes, uint64_t length, unsigned allowed
     }
     if (left < 4)
       return true;
-    const uint64_t n = ReadLE(bytes + p + 1, 4);
+    const uint64_t n = LittleEndian::ReadU32(bytes + p + 1);
     if (left - 4 < n)
       return true;
     const unsigned char* fields = nullptr;
@@ -212,19 +199,19 @@ void UnpackRoutingFields(BCommand& command)
     switch (tag)
     {
       case TagDestination:
-        command.SetParticipantIdentifier(ParticipantIdentifier(ReadLE(value, 8)));
+        command.SetParticipantIdentifier(ParticipantIdentifier(LittleEndian::ReadU64(value)));
         break;
       case TagTargetSelector:
-        command.SetTargetSelector(static_cast<uint32_t>(ReadLE(value, 4)));
+        command.SetTargetSelector(LittleEndian::ReadU32(value));
         break;
       case TagStreamFlags:
-        command.SetStreamFlags(static_cast<uint16_t>(ReadLE(value, 2)));
+        command.SetStreamFlags(LittleEndian::ReadU16(value));
         break;
       case TagStreamParameter:
-        command.SetStreamParameter(static_cast<uint32_t>(ReadLE(value, 4)));
+        command.SetStreamParameter(LittleEndian::ReadU32(value));
         break;
       case TagBucketId:
-        command.SetBucketId(static_cast<uint32_t>(ReadLE(value, 4)));
+        command.SetBucketId(LittleEndian::ReadU32(value));
         break;
       default:
         break;
@@ -237,7 +224,7 @@ void UnpackRoutingFields(BCommand& command)
 
     if (left < 4)
       ThrowTruncated();
-    const uint64_t n = ReadLE(value, 4);
+    const uint64_t n = LittleEndian::ReadU32(value);
     if (left - 4 < n)
       ThrowTruncated();
     BCommand attached;
