@@ -10,6 +10,7 @@
 #include "Core/Network/DadiVor/Tests/FakeMicroTimer.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ManualDeadlineTimerFactory.h"
+#include "TestSupport/WaitUntil.h"
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/make_shared.hpp>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -231,6 +233,36 @@ TEST_F(NetQualityMeasurementTest, APingerAndAReceiverMeasureTheLink)
     EXPECT_EQ(m_Results[0].receiverJitter, 0u) << c.name;
     EXPECT_EQ(m_Results[0].senderJitter, 0u) << c.name;
   }
+}
+
+TEST(NetQualityMeasurement, TheDefaultFactoryMeasuresOnTheIOServiceWithTheWallClock)
+{
+  // One ping, answered at once: the result comes about a second after the start.
+  std::mutex mutex;
+  std::vector<NetQualityPingData::Result> results;
+  kxdadivor::NetQualityMeasurementFactory factory;
+  std::unique_ptr<kxdadivor::INetQualityMeasurement> pinger;
+  std::unique_ptr<kxdadivor::INetQualityMeasurement> receiver = factory.CreateReceiverMeasurement(
+    [&](const kxhelper::CCommand& response) {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (pinger)
+        pinger->ReceiveCCommand(response);
+    });
+  std::unique_lock<std::mutex> lock(mutex);
+  pinger = factory.CreatePingerMeasurement(
+    [&](const NetQualityPingData::Result& result) { results.push_back(result); }, 1, milliseconds(10),
+    [&](const kxhelper::CCommand& request) { receiver->ReceiveCCommand(request); });
+  lock.unlock();
+  EXPECT_TRUE(zeliotest::WaitUntil([&]() {
+    std::lock_guard<std::mutex> guard(mutex);
+    return !results.empty();
+  }));
+  lock.lock();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_DOUBLE_EQ(results[0].lossToReceiverPercent, 0.0);
+  EXPECT_DOUBLE_EQ(results[0].lossOfResponsesPercent, 0.0);
+  EXPECT_LT(results[0].averageRtt, 1000u);
+  pinger.reset();
 }
 
 } // namespace DadiVorTests
