@@ -1,8 +1,8 @@
 // The estimator's registry, schedule and packet dispatch, with both real tests registered and a
 // tick count the test sets.
+#include "Core/Helper/ByteArray/LittleEndian.h"
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
-#include "Core/Helper/ByteArray/LittleEndian.h"
 #include "Core/Network/DadiVor/BandwidthTest/BandwidthEstimatorException.h"
 #include "Core/Network/DadiVor/BandwidthTest/CCapacityTest.h"
 #include "Core/Network/DadiVor/BandwidthTest/CRoundTripTimeTest.h"
@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
+#include <vector>
 
 namespace DadiVorTests
 {
