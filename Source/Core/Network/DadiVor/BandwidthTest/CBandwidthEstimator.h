@@ -75,8 +75,13 @@ private:
     IBandwidthTest* test;
   };
 
-  // Heap order: the earliest due time on top (a plain unsigned comparison).
-  static bool IsLater(const ScheduleEntry& a, const ScheduleEntry& b) { return a.due > b.due; }
+  // Heap order: the earliest due time on top. Compared by their signed distance, as the due
+  // times wrap with the tick count: a plain comparison would put a run due just after the wrap
+  // before one due just before it. Due times lie at most minutes apart, so this orders them.
+  static bool IsLater(const ScheduleEntry& a, const ScheduleEntry& b)
+  {
+    return static_cast<int32_t>(a.due - b.due) > 0;
+  }
   void ScheduleTest(IBandwidthTest& test, bool immediate);
 
   std::map<uint32_t, std::unique_ptr<IBandwidthTest>> m_Tests;
