@@ -1,0 +1,8 @@
+#include "Core/Network/DadiVor/NetQuality/INetQualityMeasurement.h"
+
+namespace kxdadivor
+{
+
+INetQualityMeasurement::~INetQualityMeasurement() = default;
+
+} // namespace kxdadivor

@@ -1,0 +1,8 @@
+#include "Core/Network/DadiVor/NetQuality/INetQualityPingReceiver.h"
+
+namespace kxdadivor
+{
+
+INetQualityPingReceiver::~INetQualityPingReceiver() = default;
+
+} // namespace kxdadivor

@@ -1,0 +1,8 @@
+#include "Core/Network/DadiVor/NetQuality/INetQualityPinger.h"
+
+namespace kxdadivor
+{
+
+INetQualityPinger::~INetQualityPinger() = default;
+
+} // namespace kxdadivor

@@ -1,0 +1,8 @@
+#include "Core/Network/DadiVor/NetQuality/INetQualityPingerBCommand.h"
+
+namespace kxdadivor
+{
+
+INetQualityPingerBCommand::~INetQualityPingerBCommand() = default;
+
+} // namespace kxdadivor
