@@ -1,5 +1,6 @@
 #include "Core/Helper/Encryption/CAESEncryption.h"
 
+#include "Core/Helper/ByteArray/LittleEndian.h"
 #include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/Random/KXAutoSeededRandomPool.h"
 
@@ -38,8 +39,7 @@ struct CAESEncryption::Direction
     {
       // The packet's IV: the sequence number little-endian, then bytes 8 to 15 of the key set's IV.
       unsigned char packetIV[CAESEncryption::IVLength];
-      for (int i = 0; i < 8; ++i)
-        packetIV[i] = static_cast<unsigned char>(sequence >> (8 * i));
+      kxhelper::LittleEndian::WriteU64(packetIV, sequence);
       std::memcpy(packetIV + 8, iv->data() + 8, 8);
       cipher->Resynchronize(packetIV, sizeof(packetIV));
     }

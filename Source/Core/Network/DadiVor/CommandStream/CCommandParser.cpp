@@ -1,5 +1,6 @@
 #include "Core/Network/DadiVor/CommandStream/CCommandParser.h"
 
+#include "Core/Helper/ByteArray/LittleEndian.h"
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/TextHelpers/HexString.h"
 #include "Core/Network/DadiVorErrors/DadiVorErrors.h"
@@ -15,8 +16,7 @@ namespace CCommandParserDetail
 CCommandHeader FromStreamHeader(const kxhelper::StreamHeader& read)
 {
   CCommandHeader header;
-  header.magicCode[0] = static_cast<uint8_t>(read.magic);
-  header.magicCode[1] = static_cast<uint8_t>(read.magic >> 8);
+  kxhelper::LittleEndian::WriteU16(header.magicCode, read.magic);
   header.commandType = read.type;
   header.length = read.length;
   header.commandNumber = read.commandNumber;
