@@ -3,7 +3,11 @@
 namespace zeliotest
 {
 
-FakeMIDHandling::FakeMIDHandling(int version, std::wstring mid) : m_Version(version), m_MID(std::move(mid)) {}
+FakeMIDHandling::FakeMIDHandling(int version, std::wstring mid)
+  : m_Version(version)
+  , m_MID(std::move(mid))
+{
+}
 
 std::wstring FakeMIDHandling::GetMID()
 {

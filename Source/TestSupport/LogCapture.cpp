@@ -29,7 +29,8 @@ struct LogCapture::Impl : KXLogSink
   }
 };
 
-LogCapture::LogCapture(int level) : m_Impl(std::make_shared<Impl>())
+LogCapture::LogCapture(int level)
+  : m_Impl(std::make_shared<Impl>())
 {
   kxhelper::InitializeLoggers(L"T");
   kxhelper::SetLogLevel(level);

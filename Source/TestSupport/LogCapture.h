@@ -10,8 +10,8 @@ namespace zeliotest
 // One line as the logging framework received it.
 struct LogLine
 {
-  std::string facility;  // the logger's facility, e.g. the main log facility
-  int loggerIndex = 0;   // 0..6, the framework's level scale
+  std::string facility; // the logger's facility, e.g. the main log facility
+  int loggerIndex = 0;  // 0..6, the framework's level scale
   std::wstring text;
 };
 
@@ -27,7 +27,7 @@ public:
   LogCapture& operator=(const LogCapture&) = delete;
 
   std::vector<LogLine> Lines() const;
-  std::vector<std::wstring> Texts() const;  // texts of the main logger's lines, in order
+  std::vector<std::wstring> Texts() const; // texts of the main logger's lines, in order
   bool Contains(const std::wstring& exactText) const;
   bool ContainsSubstring(const std::wstring& part) const;
   void Clear();

@@ -8,7 +8,8 @@ namespace zeliotest
 {
 
 ManualDeadlineTimer::ManualDeadlineTimer(std::shared_ptr<ManualTimerQueue> queue)
-  : m_Queue(std::move(queue)), m_Id(m_Queue->NewTimerId())
+  : m_Queue(std::move(queue))
+  , m_Id(m_Queue->NewTimerId())
 {
 }
 

@@ -14,7 +14,10 @@ namespace ManualTimerQueueDetail
 constexpr std::size_t MaxCompletionsPerCall = 1000000;
 } // namespace ManualTimerQueueDetail
 
-ManualTimerQueue::ManualTimerQueue(const boost::posix_time::ptime& start) : m_Now(start) {}
+ManualTimerQueue::ManualTimerQueue(const boost::posix_time::ptime& start)
+  : m_Now(start)
+{
+}
 
 boost::posix_time::ptime ManualTimerQueue::Now() const
 {
@@ -93,7 +96,7 @@ bool ManualTimerQueue::TakeNext(const boost::posix_time::ptime& until, Completio
 std::size_t ManualTimerQueue::Advance(const boost::posix_time::time_duration& duration)
 {
   const boost::posix_time::ptime until =
-    Now() + (duration.is_negative() ? boost::posix_time::time_duration() : duration);
+      Now() + (duration.is_negative() ? boost::posix_time::time_duration() : duration);
   std::size_t run = 0;
   for (;;)
   {
@@ -103,7 +106,7 @@ std::size_t ManualTimerQueue::Advance(const boost::posix_time::time_duration& du
     if (++run > ManualTimerQueueDetail::MaxCompletionsPerCall)
       throw std::runtime_error("ManualTimerQueue: timers keep firing without the clock moving");
     const boost::system::error_code error =
-      next.aborted ? boost::system::error_code(boost::asio::error::operation_aborted) : boost::system::error_code();
+        next.aborted ? boost::system::error_code(boost::asio::error::operation_aborted) : boost::system::error_code();
     if (next.handler)
       next.handler(error);
     // The handler is destroyed here, outside the lock: it may hold the last owner of a timer.

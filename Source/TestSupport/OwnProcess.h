@@ -19,9 +19,9 @@ bool InOwnProcess();
 
 } // namespace zeliotest
 
-#define ZELIOTEST_IN_OWN_PROCESS()                                                                                    \
-  do                                                                                                                 \
-  {                                                                                                                  \
-    if (!::zeliotest::InOwnProcess())                                                                               \
-      return;                                                                                                        \
+#define ZELIOTEST_IN_OWN_PROCESS()                                                                                     \
+  do                                                                                                                   \
+  {                                                                                                                    \
+    if (!::zeliotest::InOwnProcess())                                                                                  \
+      return;                                                                                                          \
   } while (false)

@@ -21,7 +21,8 @@ const char* const FolderVariables[] = {"XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG
 
 } // namespace
 
-TestFolders::TestFolders(bool deathTestChild) : m_DeathTestChild(deathTestChild)
+TestFolders::TestFolders(bool deathTestChild)
+  : m_DeathTestChild(deathTestChild)
 {
   if (m_DeathTestChild)
   {

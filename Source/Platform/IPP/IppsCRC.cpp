@@ -36,8 +36,8 @@ Ipp32u UpdateCastagnoli(Ipp32u crc, const Ipp8u* bytes, Ipp32u length)
   while (length >= 8)
   {
     crc ^= Ipp32u(bytes[0]) | (Ipp32u(bytes[1]) << 8) | (Ipp32u(bytes[2]) << 16) | (Ipp32u(bytes[3]) << 24);
-    crc = t[7][crc & 0xFFu] ^ t[6][(crc >> 8) & 0xFFu] ^ t[5][(crc >> 16) & 0xFFu] ^ t[4][crc >> 24] ^
-          t[3][bytes[4]] ^ t[2][bytes[5]] ^ t[1][bytes[6]] ^ t[0][bytes[7]];
+    crc = t[7][crc & 0xFFu] ^ t[6][(crc >> 8) & 0xFFu] ^ t[5][(crc >> 16) & 0xFFu] ^ t[4][crc >> 24] ^ t[3][bytes[4]] ^
+          t[2][bytes[5]] ^ t[1][bytes[6]] ^ t[0][bytes[7]];
     bytes += 8;
     length -= 8;
   }

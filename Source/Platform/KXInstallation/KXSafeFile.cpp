@@ -38,7 +38,9 @@ bool WriteAll(int fd, const std::string& bytes)
 // A freshly opened file must be a regular file with no other name.
 bool IsSingleRegularFile(int fd, std::string& reason, const std::string& path)
 {
-  struct stat info{};
+  struct stat info
+  {
+  };
   if (fstat(fd, &info) != 0)
   {
     reason = Reason(path, "fstat");
@@ -85,13 +87,17 @@ bool KXSafeFile::isPlainFileName(const std::string& name)
 
 bool KXSafeFile::exists(const std::string& path)
 {
-  struct stat info{};
+  struct stat info
+  {
+  };
   return lstat(path.c_str(), &info) == 0;
 }
 
 bool KXSafeFile::isDirectory(const std::string& path)
 {
-  struct stat info{};
+  struct stat info
+  {
+  };
   return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -127,8 +133,8 @@ bool KXSafeFile::writeFile(const std::string& path, const std::string& bytes, mo
   return ok;
 }
 
-bool KXSafeFile::writeFileAtomically(const std::string& path, const std::string& bytes, mode_t mode,
-                                     bool changeOwner, uid_t owner, std::string& reason)
+bool KXSafeFile::writeFileAtomically(const std::string& path, const std::string& bytes, mode_t mode, bool changeOwner,
+                                     uid_t owner, std::string& reason)
 {
   if (!isCleanAbsolutePath(path))
   {

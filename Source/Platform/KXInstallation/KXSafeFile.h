@@ -23,8 +23,8 @@ public:
   static bool writeFile(const std::string& path, const std::string& bytes, mode_t mode, std::string& reason);
   // Writes the bytes to a new file beside the path and renames it over the path. With
   // changeOwner, the new file's owner becomes owner (the group stays) before the rename.
-  static bool writeFileAtomically(const std::string& path, const std::string& bytes, mode_t mode,
-                                  bool changeOwner, uid_t owner, std::string& reason);
+  static bool writeFileAtomically(const std::string& path, const std::string& bytes, mode_t mode, bool changeOwner,
+                                  uid_t owner, std::string& reason);
   // Opens the existing file without blocking, takes an exclusive lock, then sets owner, group
   // and mode. False with a reason when the file cannot be opened or locked or a change fails.
   static bool setOwnerAndMode(const std::string& path, uid_t owner, gid_t group, mode_t mode, std::string& reason);

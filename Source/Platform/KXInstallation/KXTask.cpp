@@ -43,7 +43,9 @@ bool KXTask::launch(const std::string& toolPath, const std::vector<std::string>&
       return false;
     }
   }
-  struct stat info{};
+  struct stat info
+  {
+  };
   if (stat(toolPath.c_str(), &info) != 0)
   {
     reason = toolPath + ": " + std::strerror(errno);

@@ -19,7 +19,10 @@ namespace KXLogFileGeneratorDetail
 class Writer
 {
 public:
-  explicit Writer(int fd) : m_Fd(fd) {}
+  explicit Writer(int fd)
+    : m_Fd(fd)
+  {
+  }
   void add(const std::string& text)
   {
     m_Buffer += text;

@@ -10,10 +10,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <system_error>
-#include <filesystem>
 
 namespace KXLogJournalDetail
 {
@@ -22,7 +22,8 @@ namespace KXLogJournalDetail
 class FileLock
 {
 public:
-  FileLock(int fd, int operation) : m_Fd(fd)
+  FileLock(int fd, int operation)
+    : m_Fd(fd)
   {
     while (flock(m_Fd, operation) != 0)
     {
@@ -48,7 +49,9 @@ private:
 
 bool samePathAndFile(const std::string& path, int fd, struct stat& fdStat)
 {
-  struct stat pathStat{};
+  struct stat pathStat
+  {
+  };
   if (fstat(fd, &fdStat) != 0 || stat(path.c_str(), &pathStat) != 0)
     return false;
   return fdStat.st_dev == pathStat.st_dev && fdStat.st_ino == pathStat.st_ino;
@@ -137,8 +140,8 @@ std::string KXLogJournal::fileNameForFacility(const std::string& facility)
   std::string name;
   for (char c : facility)
   {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                       c == '_' || c == '-';
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
     name += plain ? c : '_';
   }
   // No hidden files and no "." or "..".
@@ -183,7 +186,9 @@ bool KXLogJournal::append(const KXLogRecord& record)
   {
     if (!openLocked())
       return false;
-    struct stat fdStat{};
+    struct stat fdStat
+    {
+    };
     {
       KXLogJournalDetail::FileLock fileLock(m_Fd, LOCK_EX);
       if (!fileLock.locked())
@@ -222,7 +227,9 @@ bool KXLogJournal::readRecords(const std::function<void(const KXLogRecord&)>& vi
     {
       // A shared lock keeps writers from rotating while the backup and the current file are read.
       KXLogJournalDetail::FileLock fileLock(fd, LOCK_SH);
-      struct stat fdStat{};
+      struct stat fdStat
+      {
+      };
       if (fileLock.locked() && KXLogJournalDetail::samePathAndFile(m_Path, fd, fdStat))
       {
         KXLogJournalDetail::readFile(backupPath(), visit);

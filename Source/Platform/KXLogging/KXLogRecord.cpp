@@ -16,11 +16,21 @@ void appendEscaped(std::string& out, const std::string& text)
   {
     switch (c)
     {
-    case '\\': out += "\\\\"; break;
-    case '\n': out += "\\n"; break;
-    case '\r': out += "\\r"; break;
-    case '\t': out += "\\t"; break;
-    default: out += c; break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    default:
+      out += c;
+      break;
     }
   }
 }
@@ -40,11 +50,20 @@ bool unescape(const std::string& in, std::string& out)
       return false;
     switch (in[i])
     {
-    case '\\': out += '\\'; break;
-    case 'n': out += '\n'; break;
-    case 'r': out += '\r'; break;
-    case 't': out += '\t'; break;
-    default: return false;
+    case '\\':
+      out += '\\';
+      break;
+    case 'n':
+      out += '\n';
+      break;
+    case 'r':
+      out += '\r';
+      break;
+    case 't':
+      out += '\t';
+      break;
+    default:
+      return false;
     }
   }
   return true;
@@ -104,8 +123,7 @@ bool KXLogRecord::parseJournalLine(const std::string& line, KXLogRecord& record)
   long long timeMs = 0;
   long long index = 0;
   if (!KXLogRecordDetail::parseInteger(fields[0], 0, LLONG_MAX, timeMs) ||
-      !KXLogRecordDetail::parseInteger(fields[2], INT_MIN, INT_MAX, index) ||
-      (fields[3] != "0" && fields[3] != "1") ||
+      !KXLogRecordDetail::parseInteger(fields[2], INT_MIN, INT_MAX, index) || (fields[3] != "0" && fields[3] != "1") ||
       !KXLogRecordDetail::unescape(fields[1], record.processType) ||
       !KXLogRecordDetail::unescape(fields[4], record.text))
     return false;

@@ -21,8 +21,9 @@ void KXLogger::logMessage(const KXLogMessage& message)
     return;
 
   KXLogRecord record;
-  record.timeMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::system_clock::now().time_since_epoch()).count();
+  record.timeMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   record.processType = m_ProcessType;
   record.loggerIndex = message.logLevel();
   record.messageOnly = message.messageOnly();

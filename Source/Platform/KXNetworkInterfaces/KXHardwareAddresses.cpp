@@ -20,7 +20,8 @@ std::vector<std::pair<std::string, std::string>> KXHardwareAddresses::ethernetAd
   return ethernetAddressesFrom("/sys/class/net");
 }
 
-std::vector<std::pair<std::string, std::string>> KXHardwareAddresses::ethernetAddressesFrom(const std::string& netFolder)
+std::vector<std::pair<std::string, std::string>>
+KXHardwareAddresses::ethernetAddressesFrom(const std::string& netFolder)
 {
   std::vector<std::pair<std::string, std::string>> result;
   std::error_code error;

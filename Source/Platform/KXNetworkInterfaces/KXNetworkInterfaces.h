@@ -9,8 +9,8 @@ struct KXInterfaceAddress
   std::string name;
   bool up = false;
   bool loopback = false;
-  bool ipv4 = false;    // an AF_INET address
-  std::string address;  // its text (inet_ntop); empty for entries without an IPv4/IPv6 address
+  bool ipv4 = false;   // an AF_INET address
+  std::string address; // its text (inet_ntop); empty for entries without an IPv4/IPv6 address
 };
 
 class KXNetworkInterfaces

@@ -17,10 +17,18 @@ bool AppendEscaped(std::string& out, const std::string& text, std::string& reaso
     }
     switch (c)
     {
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    default: out += c; break;
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    default:
+      out += c;
+      break;
     }
   }
   return true;

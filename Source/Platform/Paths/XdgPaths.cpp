@@ -58,10 +58,22 @@ std::string HomeDir()
   return home;
 }
 
-std::string StateHome() { return UnderHome("XDG_STATE_HOME", "/.local/state"); }
-std::string ConfigHome() { return UnderHome("XDG_CONFIG_HOME", "/.config"); }
-std::string DataHome() { return UnderHome("XDG_DATA_HOME", "/.local/share"); }
-std::string CacheHome() { return UnderHome("XDG_CACHE_HOME", "/.cache"); }
+std::string StateHome()
+{
+  return UnderHome("XDG_STATE_HOME", "/.local/state");
+}
+std::string ConfigHome()
+{
+  return UnderHome("XDG_CONFIG_HOME", "/.config");
+}
+std::string DataHome()
+{
+  return UnderHome("XDG_DATA_HOME", "/.local/share");
+}
+std::string CacheHome()
+{
+  return UnderHome("XDG_CACHE_HOME", "/.cache");
+}
 
 std::string MachineDataDir()
 {

@@ -30,7 +30,10 @@ class PlistHolder
 {
 public:
   PlistHolder() = default;
-  explicit PlistHolder(plist_t node) : m_Node(node) {}
+  explicit PlistHolder(plist_t node)
+    : m_Node(node)
+  {
+  }
   PlistHolder(const PlistHolder&) = delete;
   PlistHolder& operator=(const PlistHolder&) = delete;
   ~PlistHolder() { reset(); }
@@ -80,7 +83,9 @@ struct FileStamp
 FileStamp StampOf(const std::string& path)
 {
   FileStamp stamp;
-  struct stat info{};
+  struct stat info
+  {
+  };
   if (::stat(path.c_str(), &info) != 0)
     return stamp;
   stamp.exists = true;
@@ -144,8 +149,7 @@ void Report(const std::vector<std::string>& problems)
 }
 
 // The domain, made on first use; nothing when it has no file path.
-std::shared_ptr<Domain> FindDomain(const std::string& applicationID, KXPreferences::User user,
-                                   KXPreferences::Host host)
+std::shared_ptr<Domain> FindDomain(const std::string& applicationID, KXPreferences::User user, KXPreferences::Host host)
 {
   Registry& registry = GetRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
@@ -351,7 +355,8 @@ bool CheckNesting(const std::string& xml, std::string& reason)
     if (startsWith(p, "<!"))
     {
       const char* close = static_cast<const char*>(std::memchr(p, '>', static_cast<size_t>(end - p)));
-      const char* subset = static_cast<const char*>(std::memchr(p, '[', static_cast<size_t>((close ? close : end) - p)));
+      const char* subset =
+          static_cast<const char*>(std::memchr(p, '[', static_cast<size_t>((close ? close : end) - p)));
       if (!startsWith(p, "<!DOCTYPE") || subset != nullptr)
       {
         reason = "holds markup that a property list does not use";
@@ -700,8 +705,11 @@ bool ReadFile(const std::string& path, std::string& bytes, std::string& reason)
     return false;
   }
   bytes.clear();
-  struct stat info{};
-  if (::fstat(fd, &info) == 0 && info.st_size > 0 && static_cast<size_t>(info.st_size) <= KXPreferences::MaximumFileSize)
+  struct stat info
+  {
+  };
+  if (::fstat(fd, &info) == 0 && info.st_size > 0 &&
+      static_cast<size_t>(info.st_size) <= KXPreferences::MaximumFileSize)
     bytes.reserve(static_cast<size_t>(info.st_size));
   char buffer[65536];
   for (;;)
@@ -842,8 +850,8 @@ bool WriteToFile(Domain& domain, std::vector<std::string>& problems)
     const std::string aside = domain.path + ".corrupt";
     if (::rename(domain.path.c_str(), aside.c_str()) != 0 && errno != ENOENT)
     {
-      problems.push_back("KXPreferences: cannot move the unusable file " + domain.path + " aside: " +
-                         std::strerror(errno) + "; not writing over it");
+      problems.push_back("KXPreferences: cannot move the unusable file " + domain.path +
+                         " aside: " + std::strerror(errno) + "; not writing over it");
       return false;
     }
     problems.push_back("KXPreferences: moved the unusable file " + domain.path + " to " + aside);
@@ -853,9 +861,9 @@ bool WriteToFile(Domain& domain, std::vector<std::string>& problems)
   uint32_t length = 0;
   plist_to_xml(domain.tree.get(), &text, &length);
   std::string reason = "the property list could not be formed";
-  const bool ok = text != nullptr && KXSafeFile::writeFileAtomically(domain.path, std::string(text, length),
-                                                                     domain.machineScope ? 0644 : 0600, false, 0,
-                                                                     reason);
+  const bool ok =
+      text != nullptr && KXSafeFile::writeFileAtomically(domain.path, std::string(text, length),
+                                                         domain.machineScope ? 0644 : 0600, false, 0, reason);
   if (text)
     plist_to_xml_free(text);
   if (!ok)

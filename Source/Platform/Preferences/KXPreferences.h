@@ -51,8 +51,8 @@ public:
   static std::string filePath(const std::string& applicationID, User user, Host host);
 
   // Nothing when the domain holds no value under the key.
-  static std::optional<KXPreferenceValue> copyValue(const std::string& key, const std::string& applicationID,
-                                                    User user, Host host);
+  static std::optional<KXPreferenceValue> copyValue(const std::string& key, const std::string& applicationID, User user,
+                                                    Host host);
   // Sets the value, or removes the key for nothing. Takes effect in the file at synchronize.
   static void setValue(const std::string& key, const std::optional<KXPreferenceValue>& value,
                        const std::string& applicationID, User user, Host host);

@@ -12,8 +12,7 @@ public:
   static bool hasKey(const std::string& key, const std::string& applicationID, KXPreferences::User user,
                      KXPreferences::Host host);
   // Whether the domain holds more than one key.
-  static bool storagePlistExists(const std::string& applicationID, KXPreferences::User user,
-                                 KXPreferences::Host host);
+  static bool storagePlistExists(const std::string& applicationID, KXPreferences::User user, KXPreferences::Host host);
   // Copies every key of the legacy domain into the target, unless the target already holds
   // settings or (without force) the legacy domain belongs to an always-online installation.
   // "SecurityPasswordAES" arrives as "Temp\SecurityPasswordExported". True when the legacy domain

@@ -28,7 +28,8 @@ bool IsSafeSessionId(const std::string& id)
 } // namespace LogindSessionStateFile
 
 LogindSessionState::LogindSessionState(std::string sessionsFolder, std::string procSelfCgroup)
-  : m_SessionsFolder(std::move(sessionsFolder)), m_ProcSelfCgroup(std::move(procSelfCgroup))
+  : m_SessionsFolder(std::move(sessionsFolder))
+  , m_ProcSelfCgroup(std::move(procSelfCgroup))
 {
 }
 

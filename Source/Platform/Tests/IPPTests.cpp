@@ -105,10 +105,8 @@ TEST(IPPCrc32C, ConditionedByTheCallerGivesTheCommonCrc32C)
     Ipp32u expected;
   };
   const Case cases[] = {
-      {"check value", Bytes("123456789"), 0xE3069283u},
-      {"32 zeros", std::vector<Ipp8u>(32, 0x00), 0x8A9136AAu},
-      {"32 ones", std::vector<Ipp8u>(32, 0xFF), 0x62A8AB43u},
-      {"incrementing", Sequence(0, 1, 32), 0x46DD794Eu},
+      {"check value", Bytes("123456789"), 0xE3069283u},       {"32 zeros", std::vector<Ipp8u>(32, 0x00), 0x8A9136AAu},
+      {"32 ones", std::vector<Ipp8u>(32, 0xFF), 0x62A8AB43u}, {"incrementing", Sequence(0, 1, 32), 0x46DD794Eu},
       {"decrementing", Sequence(31, -1, 32), 0x113FDB5Cu},
   };
   for (const Case& c : cases)

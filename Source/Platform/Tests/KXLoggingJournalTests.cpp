@@ -173,7 +173,8 @@ TEST(KXLoggingJournal, TornLastLineAndDamagedLinesAreSkipped)
   ASSERT_TRUE(journal.append(record));
   {
     std::ofstream out(journal.path(), std::ios::app | std::ios::binary);
-    out << "garbage line\n" << "5\tG\t3\t0\thalf written";
+    out << "garbage line\n"
+        << "5\tG\t3\t0\thalf written";
   }
   const auto records = ReadAll(journal);
   ASSERT_EQ(records.size(), 1u);
@@ -232,8 +233,8 @@ TEST(KXLoggingJournal, ConcurrentWritersOfSeveralProcessesAndThreadsNeverInterle
   ASSERT_TRUE(reader.readRecords([&](const KXLogRecord& record) {
     ++count;
     const int i = static_cast<int>(record.timeMs);
-    EXPECT_EQ(record.text, std::string(100 + i % 50, static_cast<char>('a' + record.loggerIndex)) + "\n" +
-                             std::to_string(i));
+    EXPECT_EQ(record.text,
+              std::string(100 + i % 50, static_cast<char>('a' + record.loggerIndex)) + "\n" + std::to_string(i));
     auto key = std::make_pair(record.processType, record.loggerIndex);
     auto found = last.find(key);
     if (found != last.end())

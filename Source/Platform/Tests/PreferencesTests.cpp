@@ -46,7 +46,9 @@ void WriteFile(const std::string& path, const std::string& bytes)
 
 bool Exists(const std::string& path)
 {
-  struct stat info{};
+  struct stat info
+  {
+  };
   return ::stat(path.c_str(), &info) == 0;
 }
 
@@ -108,7 +110,8 @@ protected:
   {
     return KXPreferences::filePath(id, user, host);
   }
-  void Set(const std::string& key, const std::optional<Value>& value, User user = User::CurrentUser, Host host = Host::AnyHost)
+  void Set(const std::string& key, const std::optional<Value>& value, User user = User::CurrentUser,
+           Host host = Host::AnyHost)
   {
     KXPreferences::setValue(key, value, id, user, host);
   }
@@ -142,7 +145,9 @@ TEST_F(PreferencesTest, FilesOfTheFourScopes)
   EXPECT_EQ(Get("Key", User::CurrentUser, Host::AnyHost)->integerValue(), 1);
   EXPECT_EQ(Get("Key", User::AnyUser, Host::CurrentHost)->integerValue(), 2);
   EXPECT_FALSE(Get("Key", User::CurrentUser, Host::CurrentHost));
-  struct stat info{};
+  struct stat info
+  {
+  };
   ASSERT_EQ(::stat(Path(User::CurrentUser, Host::AnyHost).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   ASSERT_EQ(::stat(Path(User::AnyUser, Host::CurrentHost).c_str(), &info), 0);
@@ -157,7 +162,8 @@ Value SampleDictionary()
       {"Int64", Value::integer(int64_t(1) << 62)},
       {"Min", Value::integer(std::numeric_limits<int64_t>::min())},
       {"Real", Value::real(0.1)},
-      {"Text", Value::string("Gr\xc3\xbc\xc3\x9f" "e <&> \xf0\x9f\x98\x80")},
+      {"Text", Value::string("Gr\xc3\xbc\xc3\x9f"
+                             "e <&> \xf0\x9f\x98\x80")},
       {"Empty", Value::string("")},
       {"Data", Value::data({0, 1, 2, 0xff})},
       {"NoData", Value::data({})},
@@ -252,7 +258,10 @@ TEST_F(PreferencesTest, WritesAreAtomicAndLeaveNothingBehind)
 
 TEST_F(PreferencesTest, TextsAPropertyListCannotHoldAreCleanedAndReported)
 {
-  Set(std::string("Ke\x01y"), Value::string(std::string("a\x02" "b\xff\xfe" "c\0d", 9)));
+  Set(std::string("Ke\x01y"), Value::string(std::string("a\x02"
+                                                        "b\xff\xfe"
+                                                        "c\0d",
+                                                        9)));
   ASSERT_TRUE(Sync());
   EXPECT_THAT(problems, ElementsAre(HasSubstr("dropped characters")));
   EXPECT_EQ(Get("Key"), Value::string("abcd"));
@@ -335,9 +344,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
                                 "<array><integer>1</integer></array>\n</plist>\n",
                                 "does not hold a dictionary"},
-                    DamagedCase{"Binary", std::string("bplist00\xd0\x08\0\0\0\0\0\0\x01\x01\0\0\0\0\0\0\0\x01\0\0\0"
-                                                      "\0\0\0\0\0\0\0\0\0\0\0\0\x09",
-                                                      42),
+                    DamagedCase{"Binary",
+                                std::string("bplist00\xd0\x08\0\0\0\0\0\0\x01\x01\0\0\0\0\0\0\0\x01\0\0\0"
+                                            "\0\0\0\0\0\0\0\0\0\0\0\0\x09",
+                                            42),
                                 "binary property list"},
                     DamagedCase{"TooDeep", Nested(KXPreferences::MaximumNestingDepth + 5), "nested more than"},
                     // libplist itself would run out of stack on this one.
@@ -446,8 +456,8 @@ TEST_F(PreferencesTest, ImportCopiesALegacyDomainOnce)
 
   // A domain with settings is not imported into again; an empty legacy domain imports nothing.
   EXPECT_FALSE(StoragePlistImport::storagePlistImport(id, User::CurrentUser, Host::AnyHost, legacy, true));
-  EXPECT_FALSE(StoragePlistImport::storagePlistImport(id + ".other", User::CurrentUser, Host::AnyHost,
-                                                      id + ".none", true));
+  EXPECT_FALSE(
+      StoragePlistImport::storagePlistImport(id + ".other", User::CurrentUser, Host::AnyHost, id + ".none", true));
   EXPECT_TRUE(StoragePlistImport::hasKey("Always_Online", legacy, User::CurrentUser, Host::AnyHost));
   EXPECT_TRUE(StoragePlistImport::storagePlistExists(id, User::CurrentUser, Host::AnyHost));
 }

@@ -22,10 +22,7 @@ protected:
     environment.Unset("XDG_SESSION_ID");
   }
 
-  void Write(const std::filesystem::path& path, const std::string& text)
-  {
-    std::ofstream(path) << text;
-  }
+  void Write(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
 
   LogindSessionState State() const
   {

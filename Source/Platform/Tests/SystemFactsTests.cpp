@@ -79,9 +79,9 @@ TEST(SystemFactsDefaults, ArgumentDomainAndBooleans)
   EXPECT_FALSE(defaults.boolForKey("Missing"));
 
   const std::pair<const char*, bool> values[] = {
-      {"YES", true}, {"yes", true}, {"true", true}, {"T", true},   {"1", true},     {" +0009", true},
-      {"-5", true},  {"NO", false}, {"no", false},  {"0", false},  {"", false},     {"false", false},
-      {"000", false}, {"n", false}, {"  ", false},  {"Y", true},   {"\t\n y", true}, {"+-1", false},
+      {"YES", true},  {"yes", true}, {"true", true}, {"T", true},  {"1", true},      {" +0009", true},
+      {"-5", true},   {"NO", false}, {"no", false},  {"0", false}, {"", false},      {"false", false},
+      {"000", false}, {"n", false},  {"  ", false},  {"Y", true},  {"\t\n y", true}, {"+-1", false},
   };
   for (const auto& v : values)
     EXPECT_EQ(KXUserDefaults::boolValue(v.first), v.second) << "'" << v.first << "'";
@@ -158,10 +158,9 @@ TEST(SystemFactsHardware, SerialNumberSourcesAndReasons)
 TEST(SystemFactsLocale, RegionOfLocaleNames)
 {
   const std::pair<const char*, const char*> cases[] = {
-      {"de_DE.UTF-8", "DE"}, {"de_DE@euro", "DE"}, {"en_US", "US"},   {"pt-BR", "BR"},
-      {"es_419.UTF-8", "419"}, {"sr_Latn_RS", "RS"}, {"zh_Hans_CN", "CN"},
-      {"C", nullptr},         {"POSIX", nullptr},   {"C.UTF-8", nullptr}, {"de", nullptr},
-      {"en_USA", nullptr},    {"", nullptr},        {"_DE", "DE"},
+      {"de_DE.UTF-8", "DE"}, {"de_DE@euro", "DE"}, {"en_US", "US"}, {"pt-BR", "BR"},    {"es_419.UTF-8", "419"},
+      {"sr_Latn_RS", "RS"},  {"zh_Hans_CN", "CN"}, {"C", nullptr},  {"POSIX", nullptr}, {"C.UTF-8", nullptr},
+      {"de", nullptr},       {"en_USA", nullptr},  {"", nullptr},   {"_DE", "DE"},
   };
   for (const auto& c : cases)
   {
@@ -240,7 +239,9 @@ TEST(SystemFactsFiles, WritesNeverFollowLinksOrSecondNames)
   ASSERT_TRUE(KXSafeFile::writeFileAtomically(link, "new", 0640, false, 0, reason)) << reason;
   EXPECT_EQ(Read(victim), "keep");
   EXPECT_EQ(Read(link), "new");
-  struct stat info{};
+  struct stat info
+  {
+  };
   ASSERT_EQ(lstat(link.c_str(), &info), 0);
   EXPECT_TRUE(S_ISREG(info.st_mode));
   EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -266,8 +267,8 @@ TEST(SystemFactsTask, ArgumentVectorLaunch)
   EXPECT_NE(access(marker.c_str(), F_OK), 0);
 
   Write(Root() + "/not-executable", "#!/bin/sh\n", 0644);
-  for (const std::string& tool : {std::string("sh"), std::string("bin/sh"), Root() + "/not-executable", Root(),
-                                  Root() + "/missing"})
+  for (const std::string& tool :
+       {std::string("sh"), std::string("bin/sh"), Root() + "/not-executable", Root(), Root() + "/missing"})
   {
     EXPECT_FALSE(KXTask::launch(tool, {}, true, reason)) << tool;
     EXPECT_FALSE(reason.empty());

@@ -28,7 +28,8 @@ bool StaysInside(const std::string& name)
 
 } // namespace KXBundleDetail
 
-KXBundle::KXBundle(std::string bundlePath) : m_BundlePath(std::move(bundlePath))
+KXBundle::KXBundle(std::string bundlePath)
+  : m_BundlePath(std::move(bundlePath))
 {
   while (m_BundlePath.size() > 1 && m_BundlePath.back() == '/')
     m_BundlePath.pop_back();
@@ -52,7 +53,9 @@ std::string KXBundle::pathForAuxiliaryExecutable(const std::string& name) const
   if (m_BundlePath.empty() || !KXBundleDetail::StaysInside(name))
     return {};
   const std::string path = (m_BundlePath == "/" ? std::string() : m_BundlePath) + "/" + name;
-  struct stat info{};
+  struct stat info
+  {
+  };
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
     return {};
   return path;

@@ -24,7 +24,8 @@ public:
   using TimerPtr = kxstd::nn<std::unique_ptr<kxasyncwrapper::IDeadlineTimer>>;
 
   Implementation(TimerFactory timerFactory, TimeStrategy strategy)
-      : m_TimerFactory(std::move(timerFactory)), m_Strategy(std::move(strategy))
+    : m_TimerFactory(std::move(timerFactory))
+    , m_Strategy(std::move(strategy))
   {
     m_Timer.emplace(m_TimerFactory());
     // The first attempt is not delayed.
@@ -97,7 +98,7 @@ private:
 };
 
 Backoff::Backoff(TimerFactory timerFactory, TimeStrategy strategy)
-    : m_Implementation(boost::make_shared<Implementation>(std::move(timerFactory), std::move(strategy)))
+  : m_Implementation(boost::make_shared<Implementation>(std::move(timerFactory), std::move(strategy)))
 {
 }
 

@@ -9,7 +9,10 @@
 #include <functional>
 #include <memory>
 
-namespace kxasyncwrapper { class IDeadlineTimer; }
+namespace kxasyncwrapper
+{
+class IDeadlineTimer;
+}
 
 namespace kxencrypt
 {

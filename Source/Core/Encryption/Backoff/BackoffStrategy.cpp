@@ -18,9 +18,7 @@ CountStrategy CreateExponentialStrategy()
 
 CountStrategy CreateCappedStrategy(uint64_t cap, CountStrategy inner)
 {
-  return [cap, inner = std::move(inner)](AttemptNumber attempt) -> uint64_t {
-    return std::min(inner(attempt), cap);
-  };
+  return [cap, inner = std::move(inner)](AttemptNumber attempt) -> uint64_t { return std::min(inner(attempt), cap); };
 }
 
 CountStrategy CreateRandomizedStrategy(RandomFunction random, uint64_t minimum, CountStrategy inner)

@@ -20,7 +20,8 @@ class ConstrainedValue
   static_assert(Minimum <= Maximum, "empty range");
 
 public:
-  ConstrainedValue(T value) : m_Value(value)
+  ConstrainedValue(T value)
+    : m_Value(value)
   {
     if (value < Minimum || value > Maximum)
       ConstrainedValueDetail::ThrowOutOfRange();

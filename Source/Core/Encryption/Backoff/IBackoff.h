@@ -2,7 +2,13 @@
 
 #include <functional>
 
-namespace boost { namespace system { class error_code; } }
+namespace boost
+{
+namespace system
+{
+class error_code;
+}
+} // namespace boost
 
 namespace kxencrypt
 {

@@ -43,9 +43,9 @@ bool ParseAndVerify(const kxhelper::ByteArrayTuple& received)
 {
   const kxencrypt::Certificate certificate(received);
   kxencrypt::CertificateVerifier verifier;
-  return verifier.Verify(certificate, Ca(),
-                         boost::make_shared<kxencrypt::CertificateValidatorMachine>(
-                             MachineClientId, std::vector<uint32_t>{5, 7}));
+  return verifier.Verify(
+      certificate, Ca(),
+      boost::make_shared<kxencrypt::CertificateValidatorMachine>(MachineClientId, std::vector<uint32_t>{5, 7}));
 }
 
 void OursCertificateParseAndVerify(benchmark::State& state)

@@ -196,8 +196,8 @@ void DirectRsaVerify(benchmark::State& state)
   for (auto _ : state)
   {
     const Pss::Verifier verifier(*RsaKey()->GetPublicKey());
-    benchmark::DoNotOptimize(verifier.VerifyMessage(Message().get<1>().get(), Message().get<0>(),
-                                                    signed_.get<1>().get(), signed_.get<0>()));
+    benchmark::DoNotOptimize(
+        verifier.VerifyMessage(Message().get<1>().get(), Message().get<0>(), signed_.get<1>().get(), signed_.get<0>()));
   }
 }
 

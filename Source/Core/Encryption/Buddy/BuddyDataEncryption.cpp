@@ -8,8 +8,8 @@
 #include "Core/Encryption/StoredData/StoredDataEncryption.h"
 #include "Core/Encryption/StoredData/StoredDataEncryptionLowLevel.h"
 #include "Core/Encryption/StoredData/StoredDataMasterKey.h"
-#include "Core/Helper/Encryption/BuddyDataException.h"
 #include "Core/Helper/ByteArray/SecureWipe.h"
+#include "Core/Helper/Encryption/BuddyDataException.h"
 
 #include <boost/make_shared.hpp>
 
@@ -64,7 +64,7 @@ boost::shared_ptr<CryptoKeyAES> CreateAESKey(const kxhelper::ByteArrayTuple& key
 } // namespace BuddyDataEncryptionDetail
 
 BuddyDataEncryption::BuddyDataEncryption(const std::wstring& secret)
-    : passwordKey(StoredDataEncryption::CreatePasswordKey(secret))
+  : passwordKey(StoredDataEncryption::CreatePasswordKey(secret))
 {
   // An installation may configure the production key alone: a missing master key fails where it
   // is asked for (BuddyListKeyStore, code 2), not every sign-in here.
@@ -77,7 +77,8 @@ BuddyDataEncryption::BuddyDataEncryption(const std::wstring& secret)
 
 BuddyDataEncryption::~BuddyDataEncryption() = default;
 
-BuddyDataEncryption::AccountKeys BuddyDataEncryption::CreateAccountKeys(const std::wstring& password, bool useTestMasterKeys)
+BuddyDataEncryption::AccountKeys BuddyDataEncryption::CreateAccountKeys(const std::wstring& password,
+                                                                        bool useTestMasterKeys)
 {
   // Handles made here release their keys when the call ends, thrown or not.
   const StoredDataKeyHandle account = StoredDataEncryption::CreateKey(true, true);
@@ -155,12 +156,14 @@ bool BuddyDataEncryption::HasGroupKey(uint32_t groupId)
   return groupKeys.Has(groupId);
 }
 
-std::wstring BuddyDataEncryption::DecryptStringWithGroupKey(uint32_t groupId, const kxhelper::ByteArrayTuple& ciphertext)
+std::wstring BuddyDataEncryption::DecryptStringWithGroupKey(uint32_t groupId,
+                                                            const kxhelper::ByteArrayTuple& ciphertext)
 {
   return StoredDataEncryption::DecryptWString(groupKeys.Get(groupId), ciphertext, BuddyDataEncryptionDetail::CBC);
 }
 
-kxhelper::ByteArrayTuple BuddyDataEncryption::DecryptWithGroupKey(uint32_t groupId, const kxhelper::ByteArrayTuple& ciphertext,
+kxhelper::ByteArrayTuple BuddyDataEncryption::DecryptWithGroupKey(uint32_t groupId,
+                                                                  const kxhelper::ByteArrayTuple& ciphertext,
                                                                   uint32_t blockCipherMode)
 {
   return StoredDataEncryption::DecryptData(groupKeys.Get(groupId), ciphertext, blockCipherMode);
@@ -180,7 +183,8 @@ kxhelper::ByteArrayTuple BuddyDataEncryption::EncryptStringWithGroupKey(uint32_t
   return StoredDataEncryption::EncryptWString(groupKeys.Get(groupId), text, BuddyDataEncryptionDetail::CBC);
 }
 
-kxhelper::ByteArrayTuple BuddyDataEncryption::EncryptWithGroupKey(uint32_t groupId, const kxhelper::ByteArrayTuple& plaintext,
+kxhelper::ByteArrayTuple BuddyDataEncryption::EncryptWithGroupKey(uint32_t groupId,
+                                                                  const kxhelper::ByteArrayTuple& plaintext,
                                                                   uint32_t blockCipherMode)
 {
   return StoredDataEncryption::EncryptData(groupKeys.Get(groupId), plaintext, blockCipherMode);

@@ -45,8 +45,8 @@ public:
   virtual kxhelper::ByteArrayTuple DecryptWithGroupKey(uint32_t groupId, const kxhelper::ByteArrayTuple& ciphertext,
                                                        uint32_t blockCipherMode) = 0;
   // An AES data key from the decrypted raw key bytes (16, 24 or 32).
-  virtual boost::shared_ptr<CryptoKeyAES> DecryptKeyWithGroupKey(uint32_t groupId, const kxhelper::ByteArrayTuple& ciphertext,
-                                                                 uint32_t blockCipherMode) = 0;
+  virtual boost::shared_ptr<CryptoKeyAES>
+  DecryptKeyWithGroupKey(uint32_t groupId, const kxhelper::ByteArrayTuple& ciphertext, uint32_t blockCipherMode) = 0;
   // Mode 1; UTF-8 with a terminating zero byte.
   virtual kxhelper::ByteArrayTuple EncryptStringWithGroupKey(uint32_t groupId, const std::wstring& text) = 0;
   virtual kxhelper::ByteArrayTuple EncryptWithGroupKey(uint32_t groupId, const kxhelper::ByteArrayTuple& plaintext,

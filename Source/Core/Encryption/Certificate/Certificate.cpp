@@ -25,11 +25,16 @@ const wchar_t* TypeName(uint32_t type)
 {
   switch (type)
   {
-  case CERT_INVALID: return L"CERT_INVALID";
-  case CERT_CA: return L"CERT_CA";
-  case CERT_MACHINE: return L"CERT_MACHINE";
-  case CERT_ACCOUNT: return L"CERT_ACCOUNT";
-  default: return nullptr;
+  case CERT_INVALID:
+    return L"CERT_INVALID";
+  case CERT_CA:
+    return L"CERT_CA";
+  case CERT_MACHINE:
+    return L"CERT_MACHINE";
+  case CERT_ACCOUNT:
+    return L"CERT_ACCOUNT";
+  default:
+    return nullptr;
   }
 }
 

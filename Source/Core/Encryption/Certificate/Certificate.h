@@ -20,7 +20,10 @@
 #include <utility>
 #include <vector>
 
-namespace kxhelper { class BCommand; }
+namespace kxhelper
+{
+class BCommand;
+}
 
 namespace kxencrypt
 {

@@ -10,7 +10,8 @@ namespace kxencrypt
 {
 
 CertificateCreatorMachine::CertificateCreatorMachine(uint32_t clientId, std::vector<uint32_t> providerIds)
-    : m_ClientId(clientId), m_ProviderIds(std::move(providerIds))
+  : m_ClientId(clientId)
+  , m_ProviderIds(std::move(providerIds))
 {
 }
 

@@ -12,12 +12,14 @@ namespace kxencrypt
 
 CertificateMachine::CertificateMachine() = default;
 
-CertificateMachine::CertificateMachine(const kxhelper::ByteArrayTuple& serialized) : Certificate(serialized)
+CertificateMachine::CertificateMachine(const kxhelper::ByteArrayTuple& serialized)
+  : Certificate(serialized)
 {
   DropUnlessMachine();
 }
 
-CertificateMachine::CertificateMachine(const Certificate& certificate) : Certificate(certificate)
+CertificateMachine::CertificateMachine(const Certificate& certificate)
+  : Certificate(certificate)
 {
   DropUnlessMachine();
 }

@@ -17,7 +17,8 @@ CertificateMutable::CertificateMutable()
   MarkFieldSigned(CertificateParam::SignedFields);
 }
 
-CertificateMutable::CertificateMutable(const Certificate& source) : Certificate(source.Serialize())
+CertificateMutable::CertificateMutable(const Certificate& source)
+  : Certificate(source.Serialize())
 {
   if (IsValid())
     MarkFieldSigned(CertificateParam::SignedFields);

@@ -10,7 +10,8 @@ namespace kxencrypt
 
 CertificateValidatorMachine::CertificateValidatorMachine(uint32_t expectedClientId,
                                                          std::vector<uint32_t> allowedProviderIds)
-    : m_ExpectedClientId(expectedClientId), m_AllowedProviderIds(std::move(allowedProviderIds))
+  : m_ExpectedClientId(expectedClientId)
+  , m_AllowedProviderIds(std::move(allowedProviderIds))
 {
   std::sort(m_AllowedProviderIds.begin(), m_AllowedProviderIds.end());
 }

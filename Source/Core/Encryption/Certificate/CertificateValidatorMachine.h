@@ -21,7 +21,7 @@ protected:
 
 private:
   uint32_t m_ExpectedClientId;
-  std::vector<uint32_t> m_AllowedProviderIds;  // sorted
+  std::vector<uint32_t> m_AllowedProviderIds; // sorted
 };
 
 } // namespace kxencrypt

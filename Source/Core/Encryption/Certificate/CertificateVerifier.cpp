@@ -31,9 +31,9 @@ bool CertificateVerifier::Verify(const Certificate& candidate, const Certificate
     const std::pair<boost::uuids::uuid, bool> signer = candidate.GetSignerID();
     if (!signer.second || signer.first != caCertificate.GetCertificateID().first)
     {
-      kxhelper::LogF(300,
-                     L"CertificateVerifier::Verify: Certificate not signed by expected CA-Certificate: candidate:%1% ca:%2%",
-                     candidate.ToString(), caCertificate.ToString());
+      kxhelper::LogF(
+          300, L"CertificateVerifier::Verify: Certificate not signed by expected CA-Certificate: candidate:%1% ca:%2%",
+          candidate.ToString(), caCertificate.ToString());
       return false;
     }
     const SignatureRSA_SHA2_512 signature(caCertificate.GetPublicKey().first);

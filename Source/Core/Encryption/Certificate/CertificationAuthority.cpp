@@ -19,8 +19,10 @@ constexpr int InvalidCertificateToSign = 1;
 constexpr int SigningFailed = 2;
 } // namespace CertificationAuthorityDetail
 
-CertificationAuthority::CertificationAuthority(const Certificate& caCertificate, boost::shared_ptr<CryptoKeyRSA> privateKey)
-    : m_Certificate(caCertificate), m_PrivateKey(std::move(privateKey))
+CertificationAuthority::CertificationAuthority(const Certificate& caCertificate,
+                                               boost::shared_ptr<CryptoKeyRSA> privateKey)
+  : m_Certificate(caCertificate)
+  , m_PrivateKey(std::move(privateKey))
 {
 }
 
@@ -44,7 +46,8 @@ Certificate CertificationAuthority::SignCertificate(const Certificate& certifica
   catch (const CryptoException& e)
   {
     throw CertificateException(
-        (boost::format("CertificationAuthority::SignCertificate: could not sign Certificate (Error: %1%)") % e.what()).str(),
+        (boost::format("CertificationAuthority::SignCertificate: could not sign Certificate (Error: %1%)") % e.what())
+            .str(),
         SigningFailed);
   }
   return Certificate(signedCertificate);

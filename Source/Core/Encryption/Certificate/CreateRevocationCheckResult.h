@@ -2,7 +2,10 @@
 
 #include <memory>
 
-namespace kxhelper { class CByteArrayWrapper; }
+namespace kxhelper
+{
+class CByteArrayWrapper;
+}
 
 namespace kxencrypt
 {

@@ -1,6 +1,12 @@
 #pragma once
 
-namespace boost { namespace posix_time { class ptime; } }
+namespace boost
+{
+namespace posix_time
+{
+class ptime;
+}
+} // namespace boost
 
 namespace kxencrypt
 {

@@ -1,11 +1,11 @@
 #include "Core/Encryption/Certificate/RevocationCheckResult.h"
 
 #include "Core/Encryption/Certificate/Certificate.h"
-#include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 #include "Core/Encryption/Key/CryptoKeyRSA.h"
 #include "Core/Encryption/Signature/SignatureRSA_SHA2_512.h"
 #include "Core/Encryption/Util/CreateSignableRepresentation.h"
 #include "Core/Helper/BCommand/BCommand.h"
+#include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 #include "Core/Helper/Encryption/CryptoException.h"
 #include "Core/Helper/Logging/LogFormat.h"
 
@@ -43,12 +43,12 @@ boost::shared_ptr<kxhelper::BCommand> Parse(const kxhelper::ByteArrayTuple& seri
 } // namespace RevocationCheckResultDetail
 
 RevocationCheckResult::RevocationCheckResult(const kxhelper::ByteArrayTuple& serialized)
-    : m_Params(RevocationCheckResultDetail::Parse(serialized))
+  : m_Params(RevocationCheckResultDetail::Parse(serialized))
 {
 }
 
 RevocationCheckResult::RevocationCheckResult(const kxhelper::CByteArrayWrapper& serialized)
-    : m_Params(RevocationCheckResultDetail::Parse(serialized.GetTuple()))
+  : m_Params(RevocationCheckResultDetail::Parse(serialized.GetTuple()))
 {
 }
 

@@ -82,8 +82,8 @@ kxhelper::ByteArrayTuple CipherAESCBC::EncryptWithKey(const kxhelper::ByteArrayT
     throw CryptoException("StoredDataCipherAES: Invalid key, error: \"" + error.GetWhat() + "\"",
                           int(CryptoError::InvalidKey));
   }
-  CryptoPP::ArraySink* sink =
-      new CryptoPP::ArraySink(iv + CipherAESCBCDetail::BlockSize, static_cast<size_t>(capacity - CipherAESCBCDetail::BlockSize));
+  CryptoPP::ArraySink* sink = new CryptoPP::ArraySink(iv + CipherAESCBCDetail::BlockSize,
+                                                      static_cast<size_t>(capacity - CipherAESCBCDetail::BlockSize));
   CryptoPP::StreamTransformationFilter filter(encryption, sink);
   filter.Put(input, static_cast<size_t>(n));
   filter.MessageEnd();

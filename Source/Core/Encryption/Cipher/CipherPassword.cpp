@@ -80,8 +80,9 @@ kxhelper::ByteArrayTuple CipherPassword::Decrypt(const kxhelper::ByteArrayTuple&
   const kxhelper::CByteArrayWrapper derived = m_password->DeriveKey(salt, keyLength, iterations);
   const uint64_t bodyOffset = uint64_t(headerLength) + saltLength;
   // The body shares the caller's buffer (an aliasing view), no copy.
-  const kxhelper::ByteArrayTuple body(total - bodyOffset, boost::shared_array<unsigned char>(
-                                                              ciphertext.get<1>(), ciphertext.get<1>().get() + bodyOffset));
+  const kxhelper::ByteArrayTuple body(
+      total - bodyOffset,
+      boost::shared_array<unsigned char>(ciphertext.get<1>(), ciphertext.get<1>().get() + bodyOffset));
   return DecryptWithKey(body, derived, random);
 }
 

@@ -46,7 +46,8 @@ CipherRSA::CipherRSA(const boost::shared_ptr<ICryptoKey>& key)
 {
 }
 
-kxhelper::ByteArrayTuple CipherRSA::Encrypt(const kxhelper::ByteArrayTuple& plaintext, const IRandomSource& random) const
+kxhelper::ByteArrayTuple CipherRSA::Encrypt(const kxhelper::ByteArrayTuple& plaintext,
+                                            const IRandomSource& random) const
 {
   const unsigned char* input = plaintext.get<1>().get();
   const uint64_t n = input ? plaintext.get<0>() : 0;
@@ -70,7 +71,8 @@ kxhelper::ByteArrayTuple CipherRSA::Encrypt(const kxhelper::ByteArrayTuple& plai
   return output;
 }
 
-kxhelper::ByteArrayTuple CipherRSA::Decrypt(const kxhelper::ByteArrayTuple& ciphertext, const IRandomSource& random) const
+kxhelper::ByteArrayTuple CipherRSA::Decrypt(const kxhelper::ByteArrayTuple& ciphertext,
+                                            const IRandomSource& random) const
 {
   if (!m_rsaKey->IsSecret() || !m_rsaKey->GetPrivateKey())
     throw CryptoException("StoredDataCipherRSA: key is not decryption key!", int(CryptoError::InvalidKey));
@@ -93,8 +95,8 @@ kxhelper::ByteArrayTuple CipherRSA::Decrypt(const kxhelper::ByteArrayTuple& ciph
       // A short last block is refused here: read as a number it could still decode.
       if (total - offset < blockSize)
         CipherRSADetail::ThrowInvalidCiphertext(CipherRSADetail::InvalidBlockText);
-      const CryptoPP::DecodingResult result =
-          decryptor.Decrypt(generator.GetGenerator(), input + offset, static_cast<size_t>(blockSize), destination + written);
+      const CryptoPP::DecodingResult result = decryptor.Decrypt(generator.GetGenerator(), input + offset,
+                                                                static_cast<size_t>(blockSize), destination + written);
       if (!result.isValidCoding)
         CipherRSADetail::ThrowInvalidCiphertext(CipherRSADetail::InvalidBlockText);
       written += result.messageLength;

@@ -69,9 +69,9 @@ void CipherSymetricAuthenticatedBase::EncryptInto(const unsigned char* plaintext
   }
   catch (const CryptoPP::Exception& error)
   {
-    throw CryptoException(GetName() + ": Error Encrypting plaintext, error: " +
-                              CipherSymetricAuthenticatedDetail::Quote(error.GetWhat()),
-                          int(CryptoError::InternalError));
+    throw CryptoException(
+        GetName() + ": Error Encrypting plaintext, error: " + CipherSymetricAuthenticatedDetail::Quote(error.GetWhat()),
+        int(CryptoError::InternalError));
   }
 }
 
@@ -98,14 +98,16 @@ uint64_t CipherSymetricAuthenticatedBase::DecryptInto(const unsigned char* body,
   catch (const CryptoPP::Exception& error)
   {
     const bool integrity = error.GetErrorType() == CryptoPP::Exception::DATA_INTEGRITY_CHECK_FAILED;
-    throw CryptoException(GetName() + (integrity ? ": Verification Failed!, error: " : ": Error Decrypting ciphertext, error: ") +
-                              CipherSymetricAuthenticatedDetail::Quote(error.GetWhat()),
-                          int(integrity ? CryptoError::VerificationError : CryptoError::InternalError));
+    throw CryptoException(
+        GetName() + (integrity ? ": Verification Failed!, error: " : ": Error Decrypting ciphertext, error: ") +
+            CipherSymetricAuthenticatedDetail::Quote(error.GetWhat()),
+        int(integrity ? CryptoError::VerificationError : CryptoError::InternalError));
   }
   if (!verified)
-    throw CryptoException(GetName() + ": Verification Failed!, error: " +
-                              CipherSymetricAuthenticatedDetail::Quote(CipherSymetricAuthenticatedDetail::TagMismatchText),
-                          int(CryptoError::VerificationError));
+    throw CryptoException(
+        GetName() + ": Verification Failed!, error: " +
+            CipherSymetricAuthenticatedDetail::Quote(CipherSymetricAuthenticatedDetail::TagMismatchText),
+        int(CryptoError::VerificationError));
   return plaintextLength;
 }
 
@@ -153,8 +155,9 @@ kxhelper::ByteArrayTuple CipherSymetricAuthenticatedBase::Decrypt(const kxhelper
   return output;
 }
 
-kxhelper::CByteArrayWrapper CipherSymetricAuthenticatedBase::EncryptAuthenticated(
-    const kxhelper::CByteArrayWrapper& plaintext, const kxhelper::CByteArrayWrapper& iv) const
+kxhelper::CByteArrayWrapper
+CipherSymetricAuthenticatedBase::EncryptAuthenticated(const kxhelper::CByteArrayWrapper& plaintext,
+                                                      const kxhelper::CByteArrayWrapper& iv) const
 {
   if (iv.GetLength() != GetIVSize() || !iv.GetData())
     throw CryptoException(GetName() + ": Error Encrypting plaintext, error: \"IV length " +
@@ -166,17 +169,20 @@ kxhelper::CByteArrayWrapper CipherSymetricAuthenticatedBase::EncryptAuthenticate
   return output;
 }
 
-kxhelper::CByteArrayWrapper CipherSymetricAuthenticatedBase::DecryptAuthenticated(
-    const kxhelper::CByteArrayWrapper& ciphertextAndTag, const kxhelper::CByteArrayWrapper& iv) const
+kxhelper::CByteArrayWrapper
+CipherSymetricAuthenticatedBase::DecryptAuthenticated(const kxhelper::CByteArrayWrapper& ciphertextAndTag,
+                                                      const kxhelper::CByteArrayWrapper& iv) const
 {
   const uint64_t length = ciphertextAndTag.GetData() ? ciphertextAndTag.GetLength() : 0;
   kxhelper::CByteArrayWrapper output(length > TagSize ? length - TagSize : 0);
-  const uint64_t written = DecryptInto(ciphertextAndTag.GetData(), length, iv.GetData(), iv.GetLength(), output.GetData());
+  const uint64_t written =
+      DecryptInto(ciphertextAndTag.GetData(), length, iv.GetData(), iv.GetLength(), output.GetData());
   output.Truncate(written);
   return output;
 }
 
-std::unique_ptr<ICryptoStream> CipherSymetricAuthenticatedBase::CreateEncryptionStream(const IRandomSource& random) const
+std::unique_ptr<ICryptoStream>
+CipherSymetricAuthenticatedBase::CreateEncryptionStream(const IRandomSource& random) const
 {
   const unsigned int ivLength = GetIVSize();
   std::vector<unsigned char> header(CipherSymetricAuthenticatedDetail::LengthFieldSize + ivLength);
@@ -203,14 +209,14 @@ std::unique_ptr<ICryptoStream> CipherSymetricAuthenticatedBase::CreateEncryption
   }
   catch (const CryptoPP::Exception& error)
   {
-    throw CryptoException(GetName() + ": Error Encrypting plaintext, error: " +
-                              CipherSymetricAuthenticatedDetail::Quote(error.GetWhat()),
-                          int(CryptoError::InternalError));
+    throw CryptoException(
+        GetName() + ": Error Encrypting plaintext, error: " + CipherSymetricAuthenticatedDetail::Quote(error.GetWhat()),
+        int(CryptoError::InternalError));
   }
 }
 
-std::unique_ptr<ICryptoStream> CipherSymetricAuthenticatedBase::CreateDecryptionStream(
-    const kxhelper::ByteArrayTuple& iv) const
+std::unique_ptr<ICryptoStream>
+CipherSymetricAuthenticatedBase::CreateDecryptionStream(const kxhelper::ByteArrayTuple& iv) const
 {
   try
   {
@@ -231,9 +237,10 @@ std::unique_ptr<ICryptoStream> CipherSymetricAuthenticatedBase::CreateDecryption
   catch (const CryptoPP::Exception& error)
   {
     const bool integrity = error.GetErrorType() == CryptoPP::Exception::DATA_INTEGRITY_CHECK_FAILED;
-    throw CryptoException(GetName() + (integrity ? ": Verification Failed!, error: " : ": Error Decrypting ciphertext, error: ") +
-                              CipherSymetricAuthenticatedDetail::Quote(error.GetWhat()),
-                          int(integrity ? CryptoError::VerificationError : CryptoError::InternalError));
+    throw CryptoException(
+        GetName() + (integrity ? ": Verification Failed!, error: " : ": Error Decrypting ciphertext, error: ") +
+            CipherSymetricAuthenticatedDetail::Quote(error.GetWhat()),
+        int(integrity ? CryptoError::VerificationError : CryptoError::InternalError));
   }
 }
 

@@ -74,8 +74,8 @@ void ExerciseCertificate(const kxencrypt::Certificate& certificate)
     return;
   }
   const std::vector<uint8_t> fields = certificate.GetSingedFields().first;
-  const bool signedCertificate = certificate.GetSignature().get<0>() != 0 &&
-                                 std::find(fields.begin(), fields.end(), 9) != fields.end();
+  const bool signedCertificate =
+      certificate.GetSignature().get<0>() != 0 && std::find(fields.begin(), fields.end(), 9) != fields.end();
   for (int id = 0; id < 256; ++id)
   {
     const bool listed = std::find(fields.begin(), fields.end(), id) != fields.end();
@@ -94,7 +94,7 @@ void ExerciseCertificate(const kxencrypt::Certificate& certificate)
   }
   catch (const kxencrypt::SecureNetworkException&)
   {
-    std::abort();  // cannot overflow for a parsed command
+    std::abort(); // cannot overflow for a parsed command
   }
 
   // Serialise, parse again: the same certificate.

@@ -56,8 +56,8 @@ CryptoKeyAES::CryptoKeyAES(bool isWrapping, const kxhelper::ByteArrayTuple& rand
     throw CryptoException("CryptoKeyAES: randomData too short for AES Key: " + std::to_string(length) +
                               " (needs at least 32)",
                           int(CryptoError::InvalidKey));
-  key = kxhelper::CByteArrayWrapper(kxhelper::ByteArrayTuple(CryptoKeyAESDetail::GeneratedKeyLength, randomData.get<1>()),
-                                    true);
+  key = kxhelper::CByteArrayWrapper(
+      kxhelper::ByteArrayTuple(CryptoKeyAESDetail::GeneratedKeyLength, randomData.get<1>()), true);
 }
 
 CryptoKeyAES::CryptoKeyAES(int32_t type, bool isWrapping, const kxhelper::CByteArrayWrapper& keyBytes)

@@ -1,11 +1,11 @@
 #include "Core/Encryption/Key/CryptoKeyPassword.h"
 
 #include "Core/Encryption/Hash/CryptoHashSHA2_512.h"
-#include "Core/Encryption/Key/KeyType.h"
 #include "Core/Encryption/Hash/Pbkdf2.h"
+#include "Core/Encryption/Key/KeyType.h"
+#include "Core/Helper/ByteArray/SecureWipe.h"
 #include "Core/Helper/Encryption/CryptoErrorCategory.h"
 #include "Core/Helper/Encryption/CryptoException.h"
-#include "Core/Helper/ByteArray/SecureWipe.h"
 #include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <cryptopp/sha.h>
@@ -46,7 +46,7 @@ kxhelper::CByteArrayWrapper CryptoKeyPassword::DeriveKey(const kxhelper::ByteArr
   const unsigned char* saltBytes = salt.get<1>().get();
   const size_t saltLength = saltBytes ? static_cast<size_t>(salt.get<0>()) : 0;
   DerivePbkdf2<CryptoPP::SHA512>(derived.GetData(), static_cast<size_t>(length), key.GetData(),
-                                  static_cast<size_t>(key.GetLength()), saltBytes, saltLength, iterations);
+                                 static_cast<size_t>(key.GetLength()), saltBytes, saltLength, iterations);
   return derived;
 }
 

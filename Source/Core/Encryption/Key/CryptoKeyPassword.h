@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 #include "Core/Encryption/Key/CryptoKey.h"
+#include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 
 #include <string>
 

@@ -15,7 +15,7 @@ enum KeyType : int32_t
   KeyTypeMasterKey = 5, // a public RSA key that never exports
   KeyTypeAES6 = 6,      // an AES key kind the AES ciphers accept; no class here makes it
   KeyTypeMAC = 7,
-  KeyTypeAES8 = 8,      // an AES key kind the AES ciphers accept; no class here makes it
+  KeyTypeAES8 = 8, // an AES key kind the AES ciphers accept; no class here makes it
 };
 
 } // namespace kxencrypt

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
+#include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 
 #include <memory>
 

@@ -23,9 +23,9 @@ kxhelper::CByteArrayWrapper Derive(const std::string& password, const kxhelper::
                                    uint32_t iterations, uint64_t length)
 {
   kxhelper::CByteArrayWrapper derived(length);
-  DerivePbkdf2<CryptoPP::SHA512>(derived.GetData(), static_cast<size_t>(length),
-                                  reinterpret_cast<const unsigned char*>(password.data()), password.size(),
-                                  salt.GetData(), salt.GetData() ? static_cast<size_t>(salt.GetLength()) : 0, iterations);
+  DerivePbkdf2<CryptoPP::SHA512>(
+      derived.GetData(), static_cast<size_t>(length), reinterpret_cast<const unsigned char*>(password.data()),
+      password.size(), salt.GetData(), salt.GetData() ? static_cast<size_t>(salt.GetLength()) : 0, iterations);
   return derived;
 }
 

@@ -21,7 +21,8 @@ uint64_t UsedNow(uint64_t used, uint64_t lastTake, uint64_t now, const BurstPool
 } // namespace BurstPoolDetail
 
 BurstPool::BurstPool(ConfigFunction configFunction, ClockFunction clockFunction)
-    : m_ConfigFunction(std::move(configFunction)), m_ClockFunction(std::move(clockFunction))
+  : m_ConfigFunction(std::move(configFunction))
+  , m_ClockFunction(std::move(clockFunction))
 {
 }
 

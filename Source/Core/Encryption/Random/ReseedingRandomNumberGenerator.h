@@ -17,7 +17,10 @@ public:
   static constexpr uint64_t ReseedLimit = 104857600;
 
   // The pool seeds itself, non-blocking, with 32 bytes.
-  ReseedingRandomNumberGenerator() : pool(false, 32) {}
+  ReseedingRandomNumberGenerator()
+    : pool(false, 32)
+  {
+  }
 
   // The limit is tested before generating, so a request that would cross it is served entirely
   // from the freshly reseeded pool and counts as the first bytes after the reseed.

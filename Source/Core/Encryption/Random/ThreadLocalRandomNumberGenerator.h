@@ -15,10 +15,7 @@ template <typename Generator>
 class ThreadLocalRandomNumberGenerator : public CryptoPP::RandomNumberGenerator
 {
 public:
-  void GenerateBlock(CryptoPP::byte* output, size_t size) override
-  {
-    GetThreadInstance().GenerateBlock(output, size);
-  }
+  void GenerateBlock(CryptoPP::byte* output, size_t size) override { GetThreadInstance().GenerateBlock(output, size); }
 
   std::string AlgorithmName() const override { return "ThreadLocalRandomNumberGenerator"; }
 

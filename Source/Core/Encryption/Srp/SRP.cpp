@@ -2,9 +2,9 @@
 
 #include "Core/Encryption/Hash/CryptoHashSHA2_512.h"
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
+#include "Core/Helper/ByteArray/SecureWipe.h"
 #include "Core/Helper/Encryption/CryptoErrorCategory.h"
 #include "Core/Helper/Encryption/CryptoException.h"
-#include "Core/Helper/ByteArray/SecureWipe.h"
 #include "Core/Helper/Random/KXAutoSeededRandomPool.h"
 #include "Core/Helper/TextHelpers/StringConversion.h"
 
@@ -21,15 +21,14 @@ namespace SRPDetail
 {
 
 // RFC 5054, Appendix A, the 2048-bit group.
-const char* const g_PrimeHex =
-    "AC6BDB41324A9A9BF166DE5E1389582FAF72B6651987EE07FC3192943DB56050"
-    "A37329CBB4A099ED8193E0757767A13DD52312AB4B03310DCD7F48A9DA04FD50"
-    "E8083969EDB767B0CF6095179A163AB3661A05FBD5FAAAE82918A9962F0B93B8"
-    "55F97993EC975EEAA80D740ADBF4FF747359D041D5C33EA71D281E446B14773B"
-    "CA97B43A23FB801676BD207A436C6481F1D2B9078717461A5B9D32E688F87748"
-    "544523B524B0D57D5EA77A2775D2ECFA032CFBDBF52FB3786160279004E57AE6"
-    "AF874E7303CE53299CCC041C7BC308D82A5698F3A8D0C38271AE35F8E9DBFBB6"
-    "94B5C803D89F7AE435DE236D525F54759B65E372FCD68EF20FA7111F9E4AFF73";
+const char* const g_PrimeHex = "AC6BDB41324A9A9BF166DE5E1389582FAF72B6651987EE07FC3192943DB56050"
+                               "A37329CBB4A099ED8193E0757767A13DD52312AB4B03310DCD7F48A9DA04FD50"
+                               "E8083969EDB767B0CF6095179A163AB3661A05FBD5FAAAE82918A9962F0B93B8"
+                               "55F97993EC975EEAA80D740ADBF4FF747359D041D5C33EA71D281E446B14773B"
+                               "CA97B43A23FB801676BD207A436C6481F1D2B9078717461A5B9D32E688F87748"
+                               "544523B524B0D57D5EA77A2775D2ECFA032CFBDBF52FB3786160279004E57AE6"
+                               "AF874E7303CE53299CCC041C7BC308D82A5698F3A8D0C38271AE35F8E9DBFBB6"
+                               "94B5C803D89F7AE435DE236D525F54759B65E372FCD68EF20FA7111F9E4AFF73";
 
 struct Group
 {
@@ -127,7 +126,8 @@ void CheckNames(const SRP::NamedKeys* namedKeys)
 } // namespace SRPDetail
 
 SRP::SRP(const std::wstring& password_, const kxhelper::ByteArrayTuple& privateValue)
-    : privateExponent(std::make_unique<CryptoPP::Integer>(SRPDetail::FromBytes(privateValue))), password(password_)
+  : privateExponent(std::make_unique<CryptoPP::Integer>(SRPDetail::FromBytes(privateValue)))
+  , password(password_)
 {
 }
 
@@ -162,8 +162,8 @@ kxhelper::ByteArrayTuple SRP::CreatePublicValue()
 }
 
 std::pair<bool, kxhelper::ByteArrayTuple> SRP::ComputeClientSessionKey(const kxhelper::ByteArrayTuple& B,
-                                                                      const kxhelper::ByteArrayTuple& salt,
-                                                                      const std::wstring& user, NamedKeys* namedKeys)
+                                                                       const kxhelper::ByteArrayTuple& salt,
+                                                                       const std::wstring& user, NamedKeys* namedKeys)
 {
   SRPDetail::CheckNames(namedKeys);
   const SRPDetail::Group& group = SRPDetail::GetGroup();
@@ -182,8 +182,9 @@ std::pair<bool, kxhelper::ByteArrayTuple> SRP::ComputeClientSessionKey(const kxh
   return {true, DeriveSessionKeys(S, namedKeys)};
 }
 
-std::tuple<bool, kxhelper::ByteArrayTuple, kxhelper::ByteArrayTuple> SRP::ComputeServerSessionKey(
-    const kxhelper::ByteArrayTuple& A, const kxhelper::ByteArrayTuple& verifier, NamedKeys* namedKeys)
+std::tuple<bool, kxhelper::ByteArrayTuple, kxhelper::ByteArrayTuple>
+SRP::ComputeServerSessionKey(const kxhelper::ByteArrayTuple& A, const kxhelper::ByteArrayTuple& verifier,
+                             NamedKeys* namedKeys)
 {
   SRPDetail::CheckNames(namedKeys);
   const SRPDetail::Group& group = SRPDetail::GetGroup();

@@ -56,8 +56,9 @@ public:
                                                                     const std::wstring& user,
                                                                     NamedKeys* namedKeys = nullptr);
   // (false, empty, empty) when A is a multiple of N or u is 0; else (true, B to send, K).
-  static std::tuple<bool, kxhelper::ByteArrayTuple, kxhelper::ByteArrayTuple> ComputeServerSessionKey(
-      const kxhelper::ByteArrayTuple& A, const kxhelper::ByteArrayTuple& verifier, NamedKeys* namedKeys = nullptr);
+  static std::tuple<bool, kxhelper::ByteArrayTuple, kxhelper::ByteArrayTuple>
+  ComputeServerSessionKey(const kxhelper::ByteArrayTuple& A, const kxhelper::ByteArrayTuple& verifier,
+                          NamedKeys* namedKeys = nullptr);
 
   // 8 random bytes from a freshly seeded pool.
   static kxhelper::ByteArrayTuple CreateSalt();

@@ -22,7 +22,7 @@ public:
   virtual ~IStoredDataCipherFactory();
 
   virtual boost::shared_ptr<ICipher> CreateStoredDataCipher(const boost::shared_ptr<ICryptoKey>& key,
-                                                           uint32_t blockCipherMode) const = 0;
+                                                            uint32_t blockCipherMode) const = 0;
 };
 
 } // namespace kxencrypt

@@ -42,7 +42,8 @@ uint64_t WrappingKeyID(const StoredDataKeyHandle& wrappingKey)
 StoredDataKeyHandle CreateKey(bool asymmetric, bool wrapping)
 {
   const auto lowLevel = StoredDataEncryptionLowLevel::GetInstance();
-  return StoredDataEncryptionDetail::Own(asymmetric ? lowLevel->CreateRSAKey(wrapping) : lowLevel->CreateAESKey(wrapping));
+  return StoredDataEncryptionDetail::Own(asymmetric ? lowLevel->CreateRSAKey(wrapping)
+                                                    : lowLevel->CreateAESKey(wrapping));
 }
 
 StoredDataKeyHandle ImportPublicKey(const kxhelper::ByteArrayTuple& packedKey)
@@ -87,10 +88,12 @@ kxhelper::ByteArrayTuple DecryptData(const StoredDataKeyHandle& key, const kxhel
   return StoredDataEncryptionLowLevel::GetInstance()->DecryptData(id, ciphertext, blockCipherMode);
 }
 
-kxhelper::ByteArrayTuple EncryptWString(const StoredDataKeyHandle& key, const std::wstring& text, uint32_t blockCipherMode)
+kxhelper::ByteArrayTuple EncryptWString(const StoredDataKeyHandle& key, const std::wstring& text,
+                                        uint32_t blockCipherMode)
 {
   const uint64_t id = StoredDataEncryptionDetail::KeyID(key);
-  const kxhelper::ByteArrayTuple plaintext = kxhelper::ConvertStringToByteArrayTuple(kxstd::ConvertToUtf8(text, false), true);
+  const kxhelper::ByteArrayTuple plaintext =
+      kxhelper::ConvertStringToByteArrayTuple(kxstd::ConvertToUtf8(text, false), true);
   return StoredDataEncryptionLowLevel::GetInstance()->EncryptData(id, plaintext, blockCipherMode);
 }
 
@@ -117,7 +120,8 @@ kxhelper::ByteArrayTuple Sign(const StoredDataKeyHandle& key, const kxhelper::By
   return StoredDataEncryptionLowLevel::GetInstance()->Sign(id, data);
 }
 
-bool Verify(const StoredDataKeyHandle& key, const kxhelper::ByteArrayTuple& data, const kxhelper::ByteArrayTuple& signature)
+bool Verify(const StoredDataKeyHandle& key, const kxhelper::ByteArrayTuple& data,
+            const kxhelper::ByteArrayTuple& signature)
 {
   const uint64_t id = StoredDataEncryptionDetail::KeyID(key);
   return StoredDataEncryptionLowLevel::GetInstance()->Verify(id, data, signature);

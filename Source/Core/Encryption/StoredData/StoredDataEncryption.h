@@ -35,7 +35,8 @@ kxhelper::ByteArrayTuple DecryptData(const StoredDataKeyHandle& key, const kxhel
                                      uint32_t blockCipherMode);
 // The UTF-8 form with a terminating zero byte; a text that cannot be converted is encrypted as
 // the empty text.
-kxhelper::ByteArrayTuple EncryptWString(const StoredDataKeyHandle& key, const std::wstring& text, uint32_t blockCipherMode);
+kxhelper::ByteArrayTuple EncryptWString(const StoredDataKeyHandle& key, const std::wstring& text,
+                                        uint32_t blockCipherMode);
 // The plaintext up to its first zero byte.
 std::string DecryptString(const StoredDataKeyHandle& key, const kxhelper::ByteArrayTuple& ciphertext,
                           uint32_t blockCipherMode);
@@ -43,7 +44,8 @@ std::string DecryptString(const StoredDataKeyHandle& key, const kxhelper::ByteAr
 std::wstring DecryptWString(const StoredDataKeyHandle& key, const kxhelper::ByteArrayTuple& ciphertext,
                             uint32_t blockCipherMode);
 kxhelper::ByteArrayTuple Sign(const StoredDataKeyHandle& key, const kxhelper::ByteArrayTuple& data);
-bool Verify(const StoredDataKeyHandle& key, const kxhelper::ByteArrayTuple& data, const kxhelper::ByteArrayTuple& signature);
+bool Verify(const StoredDataKeyHandle& key, const kxhelper::ByteArrayTuple& data,
+            const kxhelper::ByteArrayTuple& signature);
 // This key wrapped under the wrapping key.
 kxhelper::ByteArrayTuple ExportSecretKey(const StoredDataKeyHandle& key, const StoredDataKeyHandle& wrappingKey,
                                          uint32_t blockCipherMode);

@@ -8,9 +8,9 @@
 #include "Core/Encryption/StoredData/IStoredDataCipherFactory.h"
 #include "Core/Encryption/StoredData/StoredDataKeyFactory.h"
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
+#include "Core/Helper/ByteArray/SecureWipe.h"
 #include "Core/Helper/Encryption/CryptoErrorCategory.h"
 #include "Core/Helper/Encryption/CryptoException.h"
-#include "Core/Helper/ByteArray/SecureWipe.h"
 
 #include <boost/make_shared.hpp>
 
@@ -61,7 +61,6 @@ boost::shared_ptr<ICipher> CreateCipher(const boost::shared_ptr<CryptoKey>& key,
 
 } // namespace StoredDataEncryptionLowLevelDetail
 
-
 kxstd::nn<boost::shared_ptr<StoredDataEncryptionLowLevel>> StoredDataEncryptionLowLevel::GetInstance()
 {
   StoredDataEncryptionLowLevelDetail::Globals& globals = StoredDataEncryptionLowLevelDetail::GetGlobals();
@@ -106,11 +105,13 @@ uint64_t StoredDataEncryptionLowLevel::ImportKey(uint64_t wrappingKeyID, const k
 {
   const boost::shared_ptr<CryptoKey> wrappingKey = FindKey(wrappingKeyID, "StoredDataEncryptionLowLevel::ImportKey");
   if (!wrappingKey->IsWrappingKey())
-    StoredDataEncryptionLowLevelDetail::Throw("StoredDataEncryptionLowLevel::ImportKey: Data key used for Import!", CryptoError::DataKeyUsedForImportExport);
+    StoredDataEncryptionLowLevelDetail::Throw("StoredDataEncryptionLowLevel::ImportKey: Data key used for Import!",
+                                              CryptoError::DataKeyUsedForImportExport);
   if (!wrappingKey->IsSecret())
-    StoredDataEncryptionLowLevelDetail::Throw("StoredDataEncryptionLowLevel::ImportKey: No decryption key available!", CryptoError::InvalidOperation);
-  const kxhelper::ByteArrayTuple packed =
-      StoredDataEncryptionLowLevelDetail::CreateCipher(wrappingKey, blockCipherMode)->Decrypt(wrappedKey, RandomSource());
+    StoredDataEncryptionLowLevelDetail::Throw("StoredDataEncryptionLowLevel::ImportKey: No decryption key available!",
+                                              CryptoError::InvalidOperation);
+  const kxhelper::ByteArrayTuple packed = StoredDataEncryptionLowLevelDetail::CreateCipher(wrappingKey, blockCipherMode)
+                                              ->Decrypt(wrappedKey, RandomSource());
   // The key object keeps its own copy; the unwrapped bytes go.
   const kxhelper::ScopedWipe wipePacked(packed);
   return store.Add(StoredDataKeyFactory::ImportKey(packed));
@@ -121,7 +122,8 @@ uint64_t StoredDataEncryptionLowLevel::ImportPublicKey(const kxhelper::ByteArray
   const boost::shared_ptr<CryptoKey> key = StoredDataKeyFactory::ImportKey(packedKey);
   // An RSA public wrapping key: an AES key with its secret bit cleared is no public key.
   if (key->GetKeyType() != KeyTypeRSA || !key->IsWrappingKey() || key->IsSecret())
-    StoredDataEncryptionLowLevelDetail::Throw("StoredDataEncryptionLowLevel::ImportPublicKey: not a valid key to import!", CryptoError::InvalidKey);
+    StoredDataEncryptionLowLevelDetail::Throw(
+        "StoredDataEncryptionLowLevel::ImportPublicKey: not a valid key to import!", CryptoError::InvalidKey);
   return store.Add(key);
 }
 
@@ -133,9 +135,12 @@ uint64_t StoredDataEncryptionLowLevel::ImportPlainKey(const kxhelper::ByteArrayT
 kxhelper::ByteArrayTuple StoredDataEncryptionLowLevel::ExportSecretKey(uint64_t wrappingKeyID, uint64_t keyID,
                                                                        uint32_t blockCipherMode)
 {
-  const boost::shared_ptr<CryptoKey> wrappingKey = FindKey(wrappingKeyID, "StoredDataEncryptionLowLevel::ExportSecretKey");
+  const boost::shared_ptr<CryptoKey> wrappingKey =
+      FindKey(wrappingKeyID, "StoredDataEncryptionLowLevel::ExportSecretKey");
   if (!wrappingKey->IsWrappingKey())
-    StoredDataEncryptionLowLevelDetail::Throw("StoredDataEncryptionLowLevel::ExportSecretKey: Data key used for Export!", CryptoError::DataKeyUsedForImportExport);
+    StoredDataEncryptionLowLevelDetail::Throw(
+        "StoredDataEncryptionLowLevel::ExportSecretKey: Data key used for Export!",
+        CryptoError::DataKeyUsedForImportExport);
   const boost::shared_ptr<CryptoKey> key = FindKey(keyID, "StoredDataEncryptionLowLevel::ExportSecretKey");
   // Wrapping an empty secret form would hand out a ciphertext that imports as no key at all.
   const char* const noSecretForm = "StoredDataEncryptionLowLevel::ExportSecretKey: key has no secret form!";
@@ -145,7 +150,8 @@ kxhelper::ByteArrayTuple StoredDataEncryptionLowLevel::ExportSecretKey(uint64_t 
   const kxhelper::ScopedWipe wipePacked(packed);
   if (ByteArrayHelper::IsEmpty(packed))
     StoredDataEncryptionLowLevelDetail::Throw(noSecretForm, CryptoError::InvalidKey);
-  return StoredDataEncryptionLowLevelDetail::CreateCipher(wrappingKey, blockCipherMode)->Encrypt(packed, RandomSource());
+  return StoredDataEncryptionLowLevelDetail::CreateCipher(wrappingKey, blockCipherMode)
+      ->Encrypt(packed, RandomSource());
 }
 
 kxhelper::ByteArrayTuple StoredDataEncryptionLowLevel::ExportPublicKey(uint64_t keyID)
@@ -153,21 +159,25 @@ kxhelper::ByteArrayTuple StoredDataEncryptionLowLevel::ExportPublicKey(uint64_t 
   return FindKey(keyID, "StoredDataEncryptionLowLevel::ExportPublicKey")->ExportPublicKey();
 }
 
-kxhelper::ByteArrayTuple StoredDataEncryptionLowLevel::EncryptData(uint64_t keyID, const kxhelper::ByteArrayTuple& plaintext,
+kxhelper::ByteArrayTuple StoredDataEncryptionLowLevel::EncryptData(uint64_t keyID,
+                                                                   const kxhelper::ByteArrayTuple& plaintext,
                                                                    uint32_t blockCipherMode)
 {
   const boost::shared_ptr<CryptoKey> key = FindKey(keyID, "StoredDataEncryptionLowLevel::EncryptData");
   if (key->IsWrappingKey())
-    StoredDataEncryptionLowLevelDetail::Throw("StoredDataEncryptionLowLevel::EncryptData: wrapping key used!", CryptoError::WrappingKeyUsed);
+    StoredDataEncryptionLowLevelDetail::Throw("StoredDataEncryptionLowLevel::EncryptData: wrapping key used!",
+                                              CryptoError::WrappingKeyUsed);
   return StoredDataEncryptionLowLevelDetail::CreateCipher(key, blockCipherMode)->Encrypt(plaintext, RandomSource());
 }
 
-kxhelper::ByteArrayTuple StoredDataEncryptionLowLevel::DecryptData(uint64_t keyID, const kxhelper::ByteArrayTuple& ciphertext,
+kxhelper::ByteArrayTuple StoredDataEncryptionLowLevel::DecryptData(uint64_t keyID,
+                                                                   const kxhelper::ByteArrayTuple& ciphertext,
                                                                    uint32_t blockCipherMode)
 {
   const boost::shared_ptr<CryptoKey> key = FindKey(keyID, "StoredDataEncryptionLowLevel::DecryptData");
   if (key->IsWrappingKey())
-    StoredDataEncryptionLowLevelDetail::Throw("StoredDataEncryptionLowLevel::DecryptData: wrapping key used!", CryptoError::WrappingKeyUsed);
+    StoredDataEncryptionLowLevelDetail::Throw("StoredDataEncryptionLowLevel::DecryptData: wrapping key used!",
+                                              CryptoError::WrappingKeyUsed);
   return StoredDataEncryptionLowLevelDetail::CreateCipher(key, blockCipherMode)->Decrypt(ciphertext, RandomSource());
 }
 

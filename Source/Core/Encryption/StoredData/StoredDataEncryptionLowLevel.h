@@ -56,8 +56,10 @@ public:
   kxhelper::ByteArrayTuple ExportPublicKey(uint64_t keyID);
 
   // Data keys only (code 5 for a wrapping key).
-  kxhelper::ByteArrayTuple EncryptData(uint64_t keyID, const kxhelper::ByteArrayTuple& plaintext, uint32_t blockCipherMode);
-  kxhelper::ByteArrayTuple DecryptData(uint64_t keyID, const kxhelper::ByteArrayTuple& ciphertext, uint32_t blockCipherMode);
+  kxhelper::ByteArrayTuple EncryptData(uint64_t keyID, const kxhelper::ByteArrayTuple& plaintext,
+                                       uint32_t blockCipherMode);
+  kxhelper::ByteArrayTuple DecryptData(uint64_t keyID, const kxhelper::ByteArrayTuple& ciphertext,
+                                       uint32_t blockCipherMode);
 
   // RSA-PSS with SHA-512; RSA keys (type 1) only.
   kxhelper::ByteArrayTuple Sign(uint64_t keyID, const kxhelper::ByteArrayTuple& data);

@@ -7,7 +7,10 @@
 namespace kxencrypt
 {
 
-StoredDataKeyHandle::ScopedKeyID::ScopedKeyID(uint64_t id_) : id(id_) {}
+StoredDataKeyHandle::ScopedKeyID::ScopedKeyID(uint64_t id_)
+  : id(id_)
+{
+}
 
 StoredDataKeyHandle::ScopedKeyID::~ScopedKeyID()
 {
@@ -16,7 +19,10 @@ StoredDataKeyHandle::ScopedKeyID::~ScopedKeyID()
 
 StoredDataKeyHandle::StoredDataKeyHandle() = default;
 
-StoredDataKeyHandle::StoredDataKeyHandle(const boost::shared_ptr<ScopedKeyID>& scopedID_) : scopedID(scopedID_) {}
+StoredDataKeyHandle::StoredDataKeyHandle(const boost::shared_ptr<ScopedKeyID>& scopedID_)
+  : scopedID(scopedID_)
+{
+}
 
 bool StoredDataKeyHandle::IsValid() const
 {

@@ -32,7 +32,8 @@ std::string ConfiguredModulus(int32_t id)
 } // namespace StoredDataMasterKeyDetail
 
 StoredDataMasterKey::StoredDataMasterKey(int32_t id)
-    : CryptoKeyRSA(KeyTypeMasterKey, true), wellKnownId(id)
+  : CryptoKeyRSA(KeyTypeMasterKey, true)
+  , wellKnownId(id)
 {
   if (id != 0 && id != 1)
     throw CryptoException("StoredDataKeyFactory::CreateWellKnownKey: unknown key", int(CryptoError::UnknownKey));
@@ -53,7 +54,8 @@ bool StoredDataMasterKey::IsConfigured(int32_t id)
 
 kxhelper::ByteArrayTuple StoredDataMasterKey::ExportKey() const
 {
-  throw CryptoException("StoredDataMasterKey::ExportKey: a master key has no secret form", int(CryptoError::InvalidKey));
+  throw CryptoException("StoredDataMasterKey::ExportKey: a master key has no secret form",
+                        int(CryptoError::InvalidKey));
 }
 
 kxhelper::ByteArrayTuple StoredDataMasterKey::ExportPublicKey() const

@@ -53,15 +53,16 @@ struct NistVector
   const char* ciphertext;
 };
 const NistVector NistVectors[] = {
-  {"2b7e151628aed2a6abf7158809cf4f3c",
-   "7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b273bed6b8e3c1743b7116e69e222295163ff1caa1681fac0912"
-   "0eca307586e1a7"},
-  {"8e73b0f7da0e6452c810f32b809079e562f8ead2522c6b7b",
-   "4f021db243bc633d7178183a9fa071e8b4d9ada9ad7dedf4e5e738763f69145a571b242012fb7ae07fa9baac3df102e008b0e27988598881d9"
-   "20a9e64f5615cd"},
-  {"603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4",
-   "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda"
-   "6c19078c6a9d1b"},
+    {"2b7e151628aed2a6abf7158809cf4f3c", "7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b273bed6b8e3c17"
+                                         "43b7116e69e222295163ff1caa1681fac0912"
+                                         "0eca307586e1a7"},
+    {"8e73b0f7da0e6452c810f32b809079e562f8ead2522c6b7b", "4f021db243bc633d7178183a9fa071e8b4d9ada9ad7dedf4e5e738763f691"
+                                                         "45a571b242012fb7ae07fa9baac3df102e008b0e27988598881d9"
+                                                         "20a9e64f5615cd"},
+    {"603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4",
+     "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcd"
+     "a"
+     "6c19078c6a9d1b"},
 };
 
 TEST(AesCbcKnownAnswers, Sp800_38aVectors)
@@ -89,8 +90,8 @@ TEST(AesCbcKnownAnswers, InteroperatesWithOpenssl)
 
   const kxhelper::ByteArrayTuple ours = cipher.Encrypt(plaintext, random);
   kxencrypttest::WriteFile(folder + "/ours.bin", Slice(ours, 16, ours.get<0>() - 16));
-  ASSERT_EQ(kxencrypttest::Run("openssl enc -d -aes-256-cbc -K " + key + " -iv " + ToHex(Slice(ours, 0, 16)) + " -in '" +
-                               folder + "/ours.bin' -out '" + folder + "/ours.txt'"),
+  ASSERT_EQ(kxencrypttest::Run("openssl enc -d -aes-256-cbc -K " + key + " -iv " + ToHex(Slice(ours, 0, 16)) +
+                               " -in '" + folder + "/ours.bin' -out '" + folder + "/ours.txt'"),
             0);
   EXPECT_EQ(kxencrypttest::ReadFile(folder + "/ours.txt"), plaintext);
 
@@ -145,7 +146,8 @@ TEST(AesCbcDecrypt, RefusesMalformedCiphertexts)
                       "StoredDataCipherAES: Invalid Ciphertext, ciphertext too short", InvalidCipherText);
   }
   ExpectCryptoError([&] { cipher.Decrypt(kxhelper::MakeZeroedByteArrayTuple(40), random); },
-                    "StoredDataCipherAES: Invalid Ciphertext length, not multiple of blocksize : 40", InvalidCipherText);
+                    "StoredDataCipherAES: Invalid Ciphertext length, not multiple of blocksize : 40",
+                    InvalidCipherText);
 
   // Under another key the last block does not end in valid padding (these keys are chosen so).
   const kxencrypttest::FakeRandomSource iv(kxencrypttest::BytesFromHex(NistIv));
@@ -185,9 +187,8 @@ TEST(AesCbcKeys, AcceptsTheAesKindsOnly)
     ExpectCryptoError([&] { kxencrypt::CipherAESCBC cipher(boost::make_shared<kxencrypttest::FakeCryptoKey>(type)); },
                       "StoredDataCipherAES: Non AES key in AES crypto", 6);
   }
-  ExpectCryptoError(
-      [&] { kxencrypt::CipherAESCBC cipher(boost::make_shared<kxencrypt::CryptoKeyPassword>(L"pw")); },
-      "StoredDataCipherAES: Non AES key in AES crypto", 6);
+  ExpectCryptoError([&] { kxencrypt::CipherAESCBC cipher(boost::make_shared<kxencrypt::CryptoKeyPassword>(L"pw")); },
+                    "StoredDataCipherAES: Non AES key in AES crypto", 6);
 }
 
 TEST(AesCbcWrapper, OverloadsGiveTheSameBytesInTheirOwnBuffer)

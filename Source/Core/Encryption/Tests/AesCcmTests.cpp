@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace AesCcmTests
 {
 
@@ -28,17 +27,19 @@ TEST(AesCcmKnownAnswers, OpensslVectors)
     const char* ciphertextAndTag;
   };
   const Case cases[] = {
-    {Key128, "", "32d6f8243a26d0bd98d01b0f448e7773"},
-    {Key128, "202122232425262728292a2b2c2d2e2f3031323334353637",
-     "69915dad1e84c6376a68c2967e4dab615ae0fd1faec44cc45d6f772800d8ebb658f7114434124d8f"},
-    {"404142434445464748494a4b4c4d4e4f505152535455565758595a5b5c5d5e5f", "202122232425262728292a2b2c2d2e2f3031323334353637",
-     "40527dbf457197dcf6b47b20e974d1741c6ad6948f9f0e503c102054ed5f1d0f2273a26dfe3654c0"},
+      {Key128, "", "32d6f8243a26d0bd98d01b0f448e7773"},
+      {Key128, "202122232425262728292a2b2c2d2e2f3031323334353637",
+       "69915dad1e84c6376a68c2967e4dab615ae0fd1faec44cc45d6f772800d8ebb658f7114434124d8f"},
+      {"404142434445464748494a4b4c4d4e4f505152535455565758595a5b5c5d5e5f",
+       "202122232425262728292a2b2c2d2e2f3031323334353637",
+       "40527dbf457197dcf6b47b20e974d1741c6ad6948f9f0e503c102054ed5f1d0f2273a26dfe3654c0"},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.ciphertextAndTag);
     const kxencrypt::CipherAESCCM cipher(kxencrypttest::MakeAesKey(c.key));
-    EXPECT_EQ(ToHex(cipher.EncryptAuthenticated(WrapperFromHex(c.plaintext), WrapperFromHex(Nonce))), c.ciphertextAndTag);
+    EXPECT_EQ(ToHex(cipher.EncryptAuthenticated(WrapperFromHex(c.plaintext), WrapperFromHex(Nonce))),
+              c.ciphertextAndTag);
     const kxencrypttest::FakeRandomSource iv(kxencrypttest::BytesFromHex(Nonce));
     const kxhelper::ByteArrayTuple message = cipher.Encrypt(FromHex(c.plaintext), iv);
     EXPECT_EQ(ToHex(message), std::string("0d000000") + Nonce + c.ciphertextAndTag);

@@ -108,9 +108,9 @@ void CheckAuthenticatedFormat(const std::string& name, uint32_t ivSize)
   kxhelper::LittleEndian::WriteU32(longIv.get<1>().get(), static_cast<uint32_t>(a.get<0>()));
   ExpectCryptoError([&] { cipher.Decrypt(longIv, random); }, tooShort, 2);
   // Less than a tag after the IV: what the decryption filter reports.
-  ExpectCryptoError([&] { cipher.Decrypt(Slice(a, 0, 4 + ivSize + 15), random); },
-                    name + ": Error Decrypting ciphertext, error: \"AuthenticatedDecryptionFilter: ciphertext truncated\"",
-                    6);
+  ExpectCryptoError(
+      [&] { cipher.Decrypt(Slice(a, 0, 4 + ivSize + 15), random); },
+      name + ": Error Decrypting ciphertext, error: \"AuthenticatedDecryptionFilter: ciphertext truncated\"", 6);
 
   // The wrapper overloads, through the interface.
   const kxencrypt::ICipher& asInterface = cipher;

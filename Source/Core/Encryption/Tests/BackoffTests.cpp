@@ -58,7 +58,8 @@ TEST(BackoffStrategy, ExponentialDoublesAndSaturatesAt2To63)
 
 TEST(BackoffStrategy, CappedAt1800OverExponential)
 {
-  const CountStrategy capped = kxencrypt::Backoff::CreateCappedStrategy(1800, kxencrypt::Backoff::CreateExponentialStrategy());
+  const CountStrategy capped =
+      kxencrypt::Backoff::CreateCappedStrategy(1800, kxencrypt::Backoff::CreateExponentialStrategy());
   EXPECT_EQ(capped(11), 1024u);
   EXPECT_EQ(capped(12), 1800u);
   EXPECT_EQ(capped(1000), 1800u);
@@ -90,12 +91,14 @@ TEST(BackoffStrategy, RandomizedDrawsOnlyAboveTheMinimum)
 TEST(BackoffStrategy, TimeStrategyClampsTheFactorTo2To31Minus1)
 {
   uint64_t innerValue = Pow2(40);
-  const auto time = kxencrypt::Backoff::CreateTimeStrategy(seconds(1), [&innerValue](AttemptNumber) { return innerValue; });
+  const auto time =
+      kxencrypt::Backoff::CreateTimeStrategy(seconds(1), [&innerValue](AttemptNumber) { return innerValue; });
   EXPECT_EQ(time(1), seconds(2147483647));
   innerValue = 3;
   EXPECT_EQ(time(1), seconds(3));
 
-  const auto millis = kxencrypt::Backoff::CreateTimeStrategy(boost::posix_time::milliseconds(250), [](AttemptNumber) { return uint64_t(6); });
+  const auto millis = kxencrypt::Backoff::CreateTimeStrategy(boost::posix_time::milliseconds(250),
+                                                             [](AttemptNumber) { return uint64_t(6); });
   EXPECT_EQ(millis(1), boost::posix_time::milliseconds(1500));
 }
 
@@ -133,7 +136,10 @@ TEST(BackoffError, CategoryNameAndMessages)
 // Records each handler call with the manual clock's time at the call.
 struct Calls
 {
-  explicit Calls(zeliotest::ManualDeadlineTimerFactory& clock) : clock(clock) {}
+  explicit Calls(zeliotest::ManualDeadlineTimerFactory& clock)
+    : clock(clock)
+  {
+  }
 
   kxencrypt::Backoff::IBackoff::Handler Handler(const std::string& name)
   {
@@ -283,7 +289,10 @@ TEST_F(BackoffManualClock, HandlerMayAskForTheNextAttempt)
 class FailingTimer : public kxasyncwrapper::IDeadlineTimer
 {
 public:
-  explicit FailingTimer(std::vector<WaitHandler>& waits) : m_Waits(waits) {}
+  explicit FailingTimer(std::vector<WaitHandler>& waits)
+    : m_Waits(waits)
+  {
+  }
   std::size_t ExpiresFromNow(const boost::posix_time::time_duration&) override { return 0; }
   boost::posix_time::ptime ExpiresAt() const override { return {}; }
   std::size_t SetExpiresAt(const boost::posix_time::ptime&) override { return 0; }
@@ -330,8 +339,9 @@ TEST(BackoffAsio, RealTimersCompleteAndCancel)
   kxasyncwrapper::AsioDeadlineTimerFactory factory(io);
   using namespace kxencrypt::Backoff;
   // Milliseconds instead of seconds keeps the real waits short: 0, 1, 2 and 4 ms.
-  kxencrypt::Backoff::Backoff backoff([&factory] { return TimerPtr(factory.CreateTimer()); },
-                                      CreateTimeStrategy(boost::posix_time::milliseconds(1), CreateExponentialStrategy()));
+  kxencrypt::Backoff::Backoff backoff(
+      [&factory] { return TimerPtr(factory.CreateTimer()); },
+      CreateTimeStrategy(boost::posix_time::milliseconds(1), CreateExponentialStrategy()));
   int completed = 0;
   std::function<void(const boost::system::error_code&)> retry = [&](const boost::system::error_code& error) {
     ASSERT_FALSE(error);

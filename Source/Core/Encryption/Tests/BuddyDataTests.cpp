@@ -4,12 +4,12 @@
 #include "Core/Encryption/Key/CryptoKeyAES.h"
 #include "Core/Encryption/Key/CryptoKeyRSA.h"
 #include "Core/Encryption/Random/RandomSource.h"
-#include "Core/Encryption/StoredData/StoredDataEncryption.h"
 #include "Core/Encryption/StoredData/IMasterKeySettings.h"
+#include "Core/Encryption/StoredData/StoredDataEncryption.h"
 #include "Core/Encryption/StoredData/StoredDataEncryptionLowLevel.h"
+#include "Core/Encryption/Tests/RsaTestKeys.h"
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
 #include "Core/Helper/Encryption/BuddyDataException.h"
-#include "Core/Encryption/Tests/RsaTestKeys.h"
 #include "FakeStoredDataCipherFactory.h"
 #include "StoredDataTestSupport.h"
 #include "TestSupport/LogCapture.h"
@@ -62,7 +62,7 @@ zeliotest::CryptoFailure BuddyFailureOf(const std::function<void()>& call)
 struct Account
 {
   explicit Account(const std::wstring& secret, const std::string& keyName = "rsa2048-e17")
-      : buddy(boost::make_shared<BuddyDataEncryption>(secret))
+    : buddy(boost::make_shared<BuddyDataEncryption>(secret))
   {
     const StoredDataKeyHandle pair = kxencrypttest::RsaKeyHandle(keyName, true);
     publicKey = SDE::ExportPublicKey(pair);
@@ -107,7 +107,10 @@ TEST_F(BuddyData, AccountKeysForRegistration)
   EXPECT_EQ(buddy->DecryptWithGroupKey(1, buddy->EncryptWithGroupKey(1, Bytes("one"), CBC), CBC), Bytes("one"));
   EXPECT_NE(buddy->ExportGroupKey(1), ByteArrayTuple());
   // Two different keys: data of one does not decrypt with the other.
-  EXPECT_NE(CryptoFailureOf([&] { buddy->DecryptWithGroupKey(2, buddy->EncryptWithGroupKey(1, Bytes("one"), GCM), GCM); }).code, -1);
+  EXPECT_NE(CryptoFailureOf([&] {
+              buddy->DecryptWithGroupKey(2, buddy->EncryptWithGroupKey(1, Bytes("one"), GCM), GCM);
+            }).code,
+            -1);
 
   // The copy under the master key is one RSA ciphertext of the packed key pair (1024-bit blocks),
   // made with the production master key unless the test setting asks for the test one.
@@ -147,7 +150,8 @@ TEST_F(BuddyData, HoldsTheConfiguredMasterKeysOnly)
   struct Restricted : kxencrypt::IMasterKeySettings
   {
     Restricted(std::shared_ptr<const kxencrypt::IMasterKeySettings> all, std::set<int> ids)
-        : all(std::move(all)), ids(std::move(ids))
+      : all(std::move(all))
+      , ids(std::move(ids))
     {
     }
     std::string GetMasterKeyModulus(int id) const override
@@ -228,10 +232,12 @@ TEST_F(BuddyData, WithoutAccountKey)
   const std::vector<Case> cases = {
       {"ExportAccountKey", [&] { buddy.ExportAccountKey(); }, "StoredDataKeyHandle: no key set"},
       {"GetAccountPublicKey", [&] { buddy.GetAccountPublicKey(); }, "StoredDataKeyHandle: no key set"},
-      {"ExportAccountKeyForMasterKey", [&] { buddy.ExportAccountKeyForMasterKey(0); }, "StoredDataKeyHandle: no key set"},
+      {"ExportAccountKeyForMasterKey", [&] { buddy.ExportAccountKeyForMasterKey(0); },
+       "StoredDataKeyHandle: no key set"},
       {"CreateWrappedDataKey", [&] { buddy.CreateWrappedDataKey(); }, "StoredDataKeyHandle: invalid wrapping key"},
       {"AddGroupKey", [&] { buddy.AddGroupKey(1, Bytes("wrapped")); }, "StoredDataKeyHandle: invalid wrapping key"},
-      {"ImportMeetingKey", [&] { buddy.ImportMeetingKey(Bytes("wrapped")); }, "StoredDataKeyHandle: invalid wrapping key"},
+      {"ImportMeetingKey", [&] { buddy.ImportMeetingKey(Bytes("wrapped")); },
+       "StoredDataKeyHandle: invalid wrapping key"},
       {"EncryptWithMeetingKey", [&] { buddy.EncryptWithMeetingKey(Bytes("x")); }, "StoredDataKeyHandle: no key set"},
   };
   for (const Case& c : cases)
@@ -277,9 +283,11 @@ TEST_F(BuddyData, GroupStrings)
   buddy.CreateGroupKey(1);
   const std::wstring note = L"Notiz f\u00fcr die Gruppe \u2013 \u20ac";
   EXPECT_EQ(buddy.DecryptStringWithGroupKey(1, buddy.EncryptStringWithGroupKey(1, note)), note);
-  EXPECT_EQ(buddy.DecryptStringWithGroupKey(1, buddy.EncryptStringWithGroupKey(1, std::wstring(L"cut\0here", 8))), L"cut");
+  EXPECT_EQ(buddy.DecryptStringWithGroupKey(1, buddy.EncryptStringWithGroupKey(1, std::wstring(L"cut\0here", 8))),
+            L"cut");
   // The string form is the data form in mode 1.
-  EXPECT_EQ(buddy.DecryptWithGroupKey(1, buddy.EncryptStringWithGroupKey(1, L"ab"), CBC), Bytes(std::string("ab\0", 3)));
+  EXPECT_EQ(buddy.DecryptWithGroupKey(1, buddy.EncryptStringWithGroupKey(1, L"ab"), CBC),
+            Bytes(std::string("ab\0", 3)));
 }
 
 TEST_F(BuddyData, KeysUnderGroupKeys)
@@ -288,13 +296,15 @@ TEST_F(BuddyData, KeysUnderGroupKeys)
   BuddyDataEncryption& buddy = *account.buddy;
   buddy.CreateGroupKey(3);
   const std::string raw = "0123456789abcdef0123456789ABCDEF";
-  const boost::shared_ptr<kxencrypt::CryptoKeyAES> key = buddy.DecryptKeyWithGroupKey(3, buddy.EncryptWithGroupKey(3, Bytes(raw), GCM), GCM);
+  const boost::shared_ptr<kxencrypt::CryptoKeyAES> key =
+      buddy.DecryptKeyWithGroupKey(3, buddy.EncryptWithGroupKey(3, Bytes(raw), GCM), GCM);
   ASSERT_TRUE(key);
   EXPECT_EQ(key->GetKey(), kxhelper::CByteArrayWrapper(reinterpret_cast<const unsigned char*>(raw.data()), raw.size()));
   EXPECT_FALSE(key->IsWrappingKey());
   EXPECT_EQ(key->GetKeyType(), 2);
 
-  const auto failure = CryptoFailureOf([&] { buddy.DecryptKeyWithGroupKey(3, buddy.EncryptWithGroupKey(3, Bytes(std::string(20, 'k')), CBC), CBC); });
+  const auto failure = CryptoFailureOf(
+      [&] { buddy.DecryptKeyWithGroupKey(3, buddy.EncryptWithGroupKey(3, Bytes(std::string(20, 'k')), CBC), CBC); });
   EXPECT_EQ(failure.code, 3);
   EXPECT_EQ(failure.message, "CryptoKeyAES: Invalid Keylength for AES Key: 20");
 }
@@ -312,7 +322,8 @@ TEST_F(BuddyData, SharingWithAnotherAccount)
   // A group key wrapped for Bob is Bob's group key.
   alice.buddy->CreateGroupKey(9);
   bob.buddy->AddGroupKey(9, alice.buddy->ExportGroupKeyForPublicKey(9, 20));
-  EXPECT_EQ(bob.buddy->DecryptStringWithGroupKey(9, alice.buddy->EncryptStringWithGroupKey(9, L"shared note")), L"shared note");
+  EXPECT_EQ(bob.buddy->DecryptStringWithGroupKey(9, alice.buddy->EncryptStringWithGroupKey(9, L"shared note")),
+            L"shared note");
 
   // Alice's account key wrapped for Bob unwraps under Bob's account key.
   const StoredDataKeyHandle aliceAccount =
@@ -356,7 +367,8 @@ TEST_F(BuddyData, MeetingKeyIsSetOnlyOnceWrapped)
   // can ever get, and that would refuse every later attempt.
   BuddyDataEncryption buddy(L"pw");
   EXPECT_EQ(CryptoFailureOf([&] { buddy.CreateMeetingKey(); }).message, "StoredDataKeyHandle: invalid wrapping key");
-  EXPECT_EQ(CryptoFailureOf([&] { buddy.EncryptWithMeetingKey(Bytes("x")); }).message, "StoredDataKeyHandle: no key set");
+  EXPECT_EQ(CryptoFailureOf([&] { buddy.EncryptWithMeetingKey(Bytes("x")); }).message,
+            "StoredDataKeyHandle: no key set");
 
   const Account account(L"pw");
   buddy.ImportAccountKey(account.AccountUnderPassword());
@@ -364,7 +376,8 @@ TEST_F(BuddyData, MeetingKeyIsSetOnlyOnceWrapped)
   ciphers->SetFailEncryption(true);
   EXPECT_EQ(CryptoFailureOf([&] { buddy.CreateMeetingKey(); }).message, "FakeCipher: encryption failed");
   ciphers->SetFailEncryption(false);
-  EXPECT_EQ(CryptoFailureOf([&] { buddy.EncryptWithMeetingKey(Bytes("x")); }).message, "StoredDataKeyHandle: no key set");
+  EXPECT_EQ(CryptoFailureOf([&] { buddy.EncryptWithMeetingKey(Bytes("x")); }).message,
+            "StoredDataKeyHandle: no key set");
 
   // The retry succeeds, and its key is the one the wrapped form carries.
   const ByteArrayTuple wrapped = buddy.CreateMeetingKey();
@@ -429,17 +442,22 @@ TEST_F(BuddyData, SecretsAreNeverLoggedNorInErrors)
   const Account account(secret);
   BuddyDataEncryption wrong(secret + L"!");
   collect([&] { wrong.ImportAccountKey(account.AccountUnderPassword()); });
-  collect([&] { account.buddy->CreateMeetingKey(); account.buddy->CreateMeetingKey(); });
+  collect([&] {
+    account.buddy->CreateMeetingKey();
+    account.buddy->CreateMeetingKey();
+  });
   // A ciphertext whose padding is wrong for certain. Arbitrary bytes (48 's' once stood here)
   // decrypt to a valid padding about once in 256 random meeting keys, and then nothing throws:
   // one block of 15 bytes carries the pad byte 01, and flipping the IV's last bit turns it into 00.
-  ByteArrayTuple badPadding = kxhelper::CopyByteArrayTuple(account.buddy->EncryptWithMeetingKey(Bytes(std::string(15, 'm'))));
+  ByteArrayTuple badPadding =
+      kxhelper::CopyByteArrayTuple(account.buddy->EncryptWithMeetingKey(Bytes(std::string(15, 'm'))));
   ASSERT_EQ(badPadding.get<0>(), 32u);
   badPadding.get<1>()[15] ^= 0x01;
   collect([&] { account.buddy->DecryptWithMeetingKey(badPadding); });
   collect([&] { account.buddy->DecryptKeyWithGroupKey(1, Bytes("x"), CBC); });
   ASSERT_EQ(messages.size(), 4u);
-  const std::string accountKeyBytes(reinterpret_cast<const char*>(account.buddy->GetAccountKey()->ExportKey().get<1>().get() + 300), 16);
+  const std::string accountKeyBytes(
+      reinterpret_cast<const char*>(account.buddy->GetAccountKey()->ExportKey().get<1>().get() + 300), 16);
   for (const std::string& message : messages)
   {
     EXPECT_EQ(message.find(secretUtf8), std::string::npos) << message;

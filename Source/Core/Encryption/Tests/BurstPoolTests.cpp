@@ -14,7 +14,11 @@ namespace BurstPoolTests
 // A pool on a clock and a configuration that the test sets.
 struct PoolFixture
 {
-  PoolFixture(uint64_t rate, uint64_t capacity, uint64_t startTime) : config{rate, capacity}, now(startTime) {}
+  PoolFixture(uint64_t rate, uint64_t capacity, uint64_t startTime)
+    : config{rate, capacity}
+    , now(startTime)
+  {
+  }
 
   kxencrypt::BurstPool::Config config;
   uint64_t now;

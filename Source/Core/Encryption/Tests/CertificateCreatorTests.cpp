@@ -38,7 +38,7 @@ TEST(CertificateCreatorTest, NewKeyPairSelfSignedMachineCertificateLayout)
   EXPECT_EQ(18, bytes[0]);
   EXPECT_EQ(10, bytes[1]);
   const Params params = ParamsOf(bytes);
-  const std::map<uint8_t, size_t> lengths = {{1, 16}, {2, 273}, {3, 4}, {4, 4}, {5, 8},
+  const std::map<uint8_t, size_t> lengths = {{1, 16}, {2, 273}, {3, 4},    {4, 4},  {5, 8},
                                              {8, 16}, {9, 8},   {10, 256}, {11, 1}, {254, 1}};
   ASSERT_EQ(lengths.size(), params.size());
   for (const auto& length : lengths)

@@ -124,7 +124,8 @@ class FakeRootCertificateSettings : public kxencrypt::IRootCertificateSettings
 {
 public:
   FakeRootCertificateSettings(std::string testFile, std::string productionFile)
-      : m_TestFile(std::move(testFile)), m_ProductionFile(std::move(productionFile))
+    : m_TestFile(std::move(testFile))
+    , m_ProductionFile(std::move(productionFile))
   {
   }
   kxhelper::ByteArrayTuple GetSerializedRootCertificate(bool test) const override
@@ -160,7 +161,8 @@ inline bool OpensslVerifiesPss(const std::string& publicKeyPem, const Bytes& mes
   WriteTemp("message.bin", message);
   WriteTemp("signature.bin", signature);
   return Openssl("dgst -sha512 -sigopt rsa_padding_mode:pss -sigopt rsa_pss_saltlen:64 -sigopt rsa_mgf1_md:sha512 "
-                 "-verify '" + DataPath(publicKeyPem) + "' -signature signature.bin message.bin");
+                 "-verify '" +
+                 DataPath(publicKeyPem) + "' -signature signature.bin message.bin");
 }
 
 } // namespace CertificateTestSupport

@@ -81,8 +81,8 @@ TEST(CertificateTest, MachineCertificateFieldsAndText)
   EXPECT_EQ(0u, machine.GetCertificateFlags().first.GetMask());
   EXPECT_TRUE(machine.GetCertificateFlags().second);
 
-  const std::wstring expected = L" Certificate: Type: CERT_MACHINE(s) ID: " + IdText(params.at(1)) +
-                                L"(s) Signer: " + IdText(params.at(8)) +
+  const std::wstring expected = L" Certificate: Type: CERT_MACHINE(s) ID: " + IdText(params.at(1)) + L"(s) Signer: " +
+                                IdText(params.at(8)) +
                                 L"(s) Signed Fields:1,2,3,4,5,8,9,11(s) Key: Type:1 Wrap: 1(s) Flags: [no flag set](s)";
   EXPECT_EQ(expected, Certificate(machine).ToString());
   EXPECT_EQ(expected + L" PortwellID: 123456789(s) AdditionalIDs: [ 5 7 ](s)", machine.ToString());
@@ -100,15 +100,24 @@ TEST(CertificateTest, ReadingRulesForOddLengths)
     std::function<void(const CertificateMachine&)> check;
   };
   const Case cases[] = {
-    {"id of 15 bytes", 1, Bytes(15, 0xAB), [](const CertificateMachine& c) { EXPECT_TRUE(c.GetCertificateID().first.is_nil()); }},
-    {"signer of 17 bytes", 8, Bytes(17, 0xAB), [](const CertificateMachine& c) { EXPECT_TRUE(c.GetSignerID().first.is_nil()); }},
-    {"client id of 5 bytes", 4, Bytes{1, 2, 3, 4, 5}, [](const CertificateMachine& c) { EXPECT_EQ(0u, c.GetPortwellID().first); }},
-    {"client id of 3 bytes", 4, Bytes{1, 2, 3}, [](const CertificateMachine& c) { EXPECT_EQ(0u, c.GetPortwellID().first); }},
-    {"providers of 10 bytes", 5, Bytes{1, 0, 0, 0, 2, 0, 0, 0, 9, 9},
-     [](const CertificateMachine& c) { EXPECT_EQ((std::vector<uint32_t>{1, 2}), c.GetProviderIDs().first); }},
-    {"providers of 3 bytes", 5, Bytes{1, 0, 0}, [](const CertificateMachine& c) { EXPECT_TRUE(c.GetProviderIDs().first.empty()); }},
-    {"flags 0xFF", 11, Bytes{0xFF}, [](const CertificateMachine& c) { EXPECT_EQ(3u, c.GetCertificateFlags().first.GetMask()); }},
-    {"flags of 2 bytes", 11, Bytes{3, 3}, [](const CertificateMachine& c) { EXPECT_EQ(0u, c.GetCertificateFlags().first.GetMask()); }},
+      {"id of 15 bytes", 1, Bytes(15, 0xAB),
+       [](const CertificateMachine& c) { EXPECT_TRUE(c.GetCertificateID().first.is_nil()); }},
+      {"signer of 17 bytes", 8, Bytes(17, 0xAB),
+       [](const CertificateMachine& c) { EXPECT_TRUE(c.GetSignerID().first.is_nil()); }},
+      {"client id of 5 bytes", 4, Bytes{1, 2, 3, 4, 5},
+       [](const CertificateMachine& c) { EXPECT_EQ(0u, c.GetPortwellID().first); }},
+      {"client id of 3 bytes", 4, Bytes{1, 2, 3},
+       [](const CertificateMachine& c) { EXPECT_EQ(0u, c.GetPortwellID().first); }},
+      {"providers of 10 bytes", 5, Bytes{1, 0, 0, 0, 2, 0, 0, 0, 9, 9},
+       [](const CertificateMachine& c) {
+         EXPECT_EQ((std::vector<uint32_t>{1, 2}), c.GetProviderIDs().first);
+       }},
+      {"providers of 3 bytes", 5, Bytes{1, 0, 0},
+       [](const CertificateMachine& c) { EXPECT_TRUE(c.GetProviderIDs().first.empty()); }},
+      {"flags 0xFF", 11, Bytes{0xFF},
+       [](const CertificateMachine& c) { EXPECT_EQ(3u, c.GetCertificateFlags().first.GetMask()); }},
+      {"flags of 2 bytes", 11, Bytes{3, 3},
+       [](const CertificateMachine& c) { EXPECT_EQ(0u, c.GetCertificateFlags().first.GetMask()); }},
   };
   for (const Case& c : cases)
   {
@@ -133,7 +142,7 @@ TEST(CertificateTest, InvalidInputGivesInvalidCertificate)
   {
     const char* name;
     Bytes bytes;
-    const wchar_t* log;  // the level-300 line, or a prefix of it
+    const wchar_t* log; // the level-300 line, or a prefix of it
   };
   const Bytes good = ReadData("machine.cert");
   Params noKey = MachineParams();
@@ -141,7 +150,7 @@ TEST(CertificateTest, InvalidInputGivesInvalidCertificate)
   Params badKey = MachineParams();
   badKey[2] = Bytes{1, 2, 3};
   Params evenModulus = MachineParams();
-  evenModulus[2][271] &= ~1;  // the last byte of n in the packed public key
+  evenModulus[2][271] &= ~1; // the last byte of n in the packed public key
   Params noClass = MachineParams();
   noClass.erase(254);
   Params otherClass = MachineParams();
@@ -152,23 +161,26 @@ TEST(CertificateTest, InvalidInputGivesInvalidCertificate)
   // looks like a certificate, but the bytes do not parse.
   Bytes classFirst = {18, 3, 254, 1, 0, 0, 0, 15};
   const Bytes key = MachineParams().at(2);
-  classFirst.insert(classFirst.end(), {2, static_cast<unsigned char>(key.size()), static_cast<unsigned char>(key.size() >> 8), 0, 0});
+  classFirst.insert(classFirst.end(),
+                    {2, static_cast<unsigned char>(key.size()), static_cast<unsigned char>(key.size() >> 8), 0, 0});
   classFirst.insert(classFirst.end(), key.begin(), key.end());
   classFirst.insert(classFirst.end(), {1, 16, 0, 0, 0, 0xAA});
 
   const Case cases[] = {
-    {"empty", {}, L"Certificate::Certificate, error parsing Certificate exception: "},
-    {"truncated", Bytes(good.begin(), good.end() - 1), L"Certificate::Certificate, error parsing Certificate exception: "},
-    {"count too high", countTooHigh, L"Certificate::Certificate, error parsing Certificate exception: "},
-    {"class before a truncated parameter", classFirst, L"Certificate::Certificate, error parsing Certificate exception: "},
-    {"other command type", Serialize(MachineParams(), 17), nullptr},
-    {"no class", Serialize(noClass), nullptr},
-    {"class 14", Serialize(otherClass), nullptr},
-    {"no public key", Serialize(noKey),
-     L"Certificate::Certificate: Invalid public key:  exception: StoredDataKeyRSA: empty key import"},
-    {"public key not packed", Serialize(badKey), L"Certificate::Certificate: Invalid public key:  exception: "},
-    {"even modulus", Serialize(evenModulus),
-     L"Certificate::Certificate: Invalid public key:  exception: StoredDataKeyRSA: invalid public key"},
+      {"empty", {}, L"Certificate::Certificate, error parsing Certificate exception: "},
+      {"truncated", Bytes(good.begin(), good.end() - 1),
+       L"Certificate::Certificate, error parsing Certificate exception: "},
+      {"count too high", countTooHigh, L"Certificate::Certificate, error parsing Certificate exception: "},
+      {"class before a truncated parameter", classFirst,
+       L"Certificate::Certificate, error parsing Certificate exception: "},
+      {"other command type", Serialize(MachineParams(), 17), nullptr},
+      {"no class", Serialize(noClass), nullptr},
+      {"class 14", Serialize(otherClass), nullptr},
+      {"no public key", Serialize(noKey),
+       L"Certificate::Certificate: Invalid public key:  exception: StoredDataKeyRSA: empty key import"},
+      {"public key not packed", Serialize(badKey), L"Certificate::Certificate: Invalid public key:  exception: "},
+      {"even modulus", Serialize(evenModulus),
+       L"Certificate::Certificate: Invalid public key:  exception: StoredDataKeyRSA: invalid public key"},
   };
   for (const Case& c : cases)
   {
@@ -197,18 +209,18 @@ TEST(CertificateTest, GettersOfAnInvalidCertificateThrow)
   const Certificate invalid;
   const CertificateMachine machine;
   const std::pair<const char*, std::function<void()>> cases[] = {
-    {"GetSignableBytes: !IsValid()", [&] { invalid.GetSignableBytes(); }},
-    {"GetCertificateID: !IsValid()", [&] { invalid.GetCertificateID(); }},
-    {"GetPublicKey: !IsValid()", [&] { invalid.GetPublicKey(); }},
-    {"GetSignerID: !IsValid()", [&] { invalid.GetSignerID(); }},
-    {"GetSignature: !IsValid()", [&] { invalid.GetSignature(); }},
-    {"GetCertificateFlags: !IsValid()", [&] { invalid.GetCertificateFlags(); }},
-    {"GetCertificateType: !IsValid()", [&] { invalid.GetCertificateType(); }},
-    {"Certificate::Serialize: !IsValid()", [&] { invalid.Serialize(); }},
-    {"GetSingedFields: !IsValid()", [&] { invalid.GetSingedFields(); }},
-    {"CertificateMachine::GetPortwellID: !IsValid()", [&] { machine.GetPortwellID(); }},
-    {"CertificateMachine::GetProviderIDs: !IsValid()", [&] { machine.GetProviderIDs(); }},
-    {"Certificate::Serialize: !IsValid()", [&] { CertificateMutable copy(invalid); }},
+      {"GetSignableBytes: !IsValid()", [&] { invalid.GetSignableBytes(); }},
+      {"GetCertificateID: !IsValid()", [&] { invalid.GetCertificateID(); }},
+      {"GetPublicKey: !IsValid()", [&] { invalid.GetPublicKey(); }},
+      {"GetSignerID: !IsValid()", [&] { invalid.GetSignerID(); }},
+      {"GetSignature: !IsValid()", [&] { invalid.GetSignature(); }},
+      {"GetCertificateFlags: !IsValid()", [&] { invalid.GetCertificateFlags(); }},
+      {"GetCertificateType: !IsValid()", [&] { invalid.GetCertificateType(); }},
+      {"Certificate::Serialize: !IsValid()", [&] { invalid.Serialize(); }},
+      {"GetSingedFields: !IsValid()", [&] { invalid.GetSingedFields(); }},
+      {"CertificateMachine::GetPortwellID: !IsValid()", [&] { machine.GetPortwellID(); }},
+      {"CertificateMachine::GetProviderIDs: !IsValid()", [&] { machine.GetProviderIDs(); }},
+      {"Certificate::Serialize: !IsValid()", [&] { CertificateMutable copy(invalid); }},
   };
   for (const auto& c : cases)
   {
@@ -234,7 +246,7 @@ TEST(CertificateTest, MachineVariantRefusesOtherTypes)
   ASSERT_TRUE(ca.IsValid());
   EXPECT_FALSE(CertificateMachine(ca).IsValid());
   EXPECT_FALSE(CertificateMachine(Tuple(ReadData("ca.cert"))).IsValid());
-  EXPECT_TRUE(ca.IsValid());  // the source keeps its parameter set
+  EXPECT_TRUE(ca.IsValid()); // the source keeps its parameter set
   EXPECT_TRUE(CertificateMachine(LoadCertificate("machine")).IsValid());
 }
 
@@ -268,8 +280,8 @@ TEST(CertificateTest, SignableBytesFollowTheStoredList)
   Params params = MachineParams();
   params[9] = Bytes{3, 9, 3, 7};
   const Certificate certificate(Tuple(Serialize(params)));
-  const Bytes expected = {3, 4, 0, 0, 0, 2, 0, 0, 0, 9, 4, 0, 0, 0, 3, 9, 3, 7,
-                          3, 4, 0, 0, 0, 2, 0, 0, 0, 7, 0, 0, 0, 0};
+  const Bytes expected = {3, 4, 0, 0, 0, 2, 0, 0, 0, 9, 4, 0, 0, 0, 3, 9,
+                          3, 7, 3, 4, 0, 0, 0, 2, 0, 0, 0, 7, 0, 0, 0, 0};
   EXPECT_EQ(expected, ToBytes(certificate.GetSignableBytes()));
   EXPECT_EQ((std::vector<uint8_t>{3, 9, 3, 7}), certificate.GetSingedFields().first);
 }
@@ -297,11 +309,11 @@ TEST(CertificateTest, TextOfOtherTypesAndFlags)
     std::wstring flagText;
   };
   const Case cases[] = {
-    {7, {0}, L" Certificate: Type: 7(s)", L" Flags: [no flag set](s)"},
-    {3, {3}, L" Certificate: Type: CERT_ACCOUNT(s)", L" Flags: [AuthenticatedDeviceID, AuthenticatedProvider](s)"},
-    {0, {2}, L" Certificate: Type: CERT_INVALID(s)", L" Flags: [AuthenticatedProvider](s)"},
-    {1, {0xFD}, L" Certificate: Type: CERT_CA(s)", L" Flags: [AuthenticatedDeviceID](s)"},
-    {0xFFFFFFFF, {}, L" Certificate: Type: -1(s)", L" Flags: [no flag set](u)"},
+      {7, {0}, L" Certificate: Type: 7(s)", L" Flags: [no flag set](s)"},
+      {3, {3}, L" Certificate: Type: CERT_ACCOUNT(s)", L" Flags: [AuthenticatedDeviceID, AuthenticatedProvider](s)"},
+      {0, {2}, L" Certificate: Type: CERT_INVALID(s)", L" Flags: [AuthenticatedProvider](s)"},
+      {1, {0xFD}, L" Certificate: Type: CERT_CA(s)", L" Flags: [AuthenticatedDeviceID](s)"},
+      {0xFFFFFFFF, {}, L" Certificate: Type: -1(s)", L" Flags: [no flag set](u)"},
   };
   for (const Case& c : cases)
   {
@@ -355,15 +367,15 @@ TEST(CertificateMutableTest, SettersWriteTheirParametersAndListThem)
 
   const Params params = ParamsOf(ToBytes(certificate.Serialize()));
   const Params expected = {
-    {1, IdBytes(id)},
-    {2, ReadData("machine.pub")},
-    {3, U32(2)},
-    {4, Bytes{4, 3, 2, 1}},
-    {5, Bytes{5, 0, 0, 0, 0x0D, 0x0C, 0x0B, 0x0A}},
-    {8, IdBytes(signer)},
-    {9, Bytes{1, 2, 3, 4, 5, 8, 9, 11}},
-    {11, Bytes{2}},
-    {254, Bytes{15}},
+      {1, IdBytes(id)},
+      {2, ReadData("machine.pub")},
+      {3, U32(2)},
+      {4, Bytes{4, 3, 2, 1}},
+      {5, Bytes{5, 0, 0, 0, 0x0D, 0x0C, 0x0B, 0x0A}},
+      {8, IdBytes(signer)},
+      {9, Bytes{1, 2, 3, 4, 5, 8, 9, 11}},
+      {11, Bytes{2}},
+      {254, Bytes{15}},
   };
   EXPECT_EQ(expected, params);
   // The key was parsed back from its packed public form.

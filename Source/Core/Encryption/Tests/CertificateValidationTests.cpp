@@ -64,37 +64,51 @@ TEST(CertificateValidationTest, ValidatorsDecideByKindKeyAndListedFields)
   {
     const char* name;
     std::function<void(Params&)> change;
-    bool machineValidator;  // {3,5,7}, client 123456789
+    bool machineValidator; // {3,5,7}, client 123456789
     bool caValidator;
   };
   const Bytes nowrapPublic = [] {
     Bytes packed = ReadData("machine.pub");
-    packed[4] &= ~1;  // clear the wrapping flag of the packed header
+    packed[4] &= ~1; // clear the wrapping flag of the packed header
     return packed;
   }();
   const Case cases[] = {
-    {"as issued", [](Params&) {}, true, false},
-    {"no provider IDs, 5 not listed", [](Params& p) { p.erase(5); p[9] = Bytes{1, 2, 3, 4, 8, 9, 11}; }, true, false},
-    {"provider IDs, 5 not listed", [](Params& p) { p[9] = Bytes{1, 2, 3, 4, 8, 9, 11}; }, false, false},
-    {"4 not listed", [](Params& p) { p[9] = Bytes{1, 2, 3, 5, 8, 9, 11}; }, false, false},
-    {"1 not listed", [](Params& p) { p[9] = Bytes{2, 3, 4, 5, 8, 9, 11}; }, false, false},
-    {"3 not listed", [](Params& p) { p[9] = Bytes{1, 2, 4, 5, 8, 9, 11}; }, false, false},
-    {"2 (the key) not listed", [](Params& p) { p[9] = Bytes{1, 3, 4, 5, 8, 9, 11}; }, false, false},
-    {"CA type, 2 not listed", [](Params& p) { p[3] = U32(1); p[9] = Bytes{1, 3, 4, 5, 8, 9, 11}; }, false, false},
-    {"9 not listed", [](Params& p) { p[9] = Bytes{1, 2, 3, 4, 5, 8, 11}; }, false, false},
-    {"list unsorted", [](Params& p) { p[9] = Bytes{11, 9, 8, 5, 4, 3, 2, 1}; }, true, false},
-    {"provider not allowed", [](Params& p) { p[5] = U32(4); }, false, false},
-    {"other client", [](Params& p) { p[4] = U32(MachineClientId + 1); }, false, false},
-    {"nil certificate ID", [](Params& p) { p[1] = Bytes(16, 0); }, false, false},
-    {"type 0", [](Params& p) { p[3] = U32(0); }, false, false},
-    {"account type", [](Params& p) { p[3] = U32(3); }, false, false},
-    {"CA type", [](Params& p) { p[3] = U32(1); }, false, true},
-    {"key packed with its secret part", [](Params& p) { p[2] = ReadData("machine.key"); }, false, false},
-    // Only the public part of a certificate's key is read, so a private part that is no key costs
-    // nothing and leaves the certificate valid; the secret flag still fails every validator.
-    {"key packed with a private part that is no key", [](Params& p) { p[2] = ReadData("machine.key"); p[2][400] ^= 0x10; },
-     false, false},
-    {"key without wrapping flag", [&](Params& p) { p[2] = nowrapPublic; }, false, false},
+      {"as issued", [](Params&) {}, true, false},
+      {"no provider IDs, 5 not listed",
+       [](Params& p) {
+         p.erase(5);
+         p[9] = Bytes{1, 2, 3, 4, 8, 9, 11};
+       },
+       true, false},
+      {"provider IDs, 5 not listed", [](Params& p) { p[9] = Bytes{1, 2, 3, 4, 8, 9, 11}; }, false, false},
+      {"4 not listed", [](Params& p) { p[9] = Bytes{1, 2, 3, 5, 8, 9, 11}; }, false, false},
+      {"1 not listed", [](Params& p) { p[9] = Bytes{2, 3, 4, 5, 8, 9, 11}; }, false, false},
+      {"3 not listed", [](Params& p) { p[9] = Bytes{1, 2, 4, 5, 8, 9, 11}; }, false, false},
+      {"2 (the key) not listed", [](Params& p) { p[9] = Bytes{1, 3, 4, 5, 8, 9, 11}; }, false, false},
+      {"CA type, 2 not listed",
+       [](Params& p) {
+         p[3] = U32(1);
+         p[9] = Bytes{1, 3, 4, 5, 8, 9, 11};
+       },
+       false, false},
+      {"9 not listed", [](Params& p) { p[9] = Bytes{1, 2, 3, 4, 5, 8, 11}; }, false, false},
+      {"list unsorted", [](Params& p) { p[9] = Bytes{11, 9, 8, 5, 4, 3, 2, 1}; }, true, false},
+      {"provider not allowed", [](Params& p) { p[5] = U32(4); }, false, false},
+      {"other client", [](Params& p) { p[4] = U32(MachineClientId + 1); }, false, false},
+      {"nil certificate ID", [](Params& p) { p[1] = Bytes(16, 0); }, false, false},
+      {"type 0", [](Params& p) { p[3] = U32(0); }, false, false},
+      {"account type", [](Params& p) { p[3] = U32(3); }, false, false},
+      {"CA type", [](Params& p) { p[3] = U32(1); }, false, true},
+      {"key packed with its secret part", [](Params& p) { p[2] = ReadData("machine.key"); }, false, false},
+      // Only the public part of a certificate's key is read, so a private part that is no key costs
+      // nothing and leaves the certificate valid; the secret flag still fails every validator.
+      {"key packed with a private part that is no key",
+       [](Params& p) {
+         p[2] = ReadData("machine.key");
+         p[2][400] ^= 0x10;
+       },
+       false, false},
+      {"key without wrapping flag", [&](Params& p) { p[2] = nowrapPublic; }, false, false},
   };
   for (const Case& c : cases)
   {
@@ -142,8 +156,9 @@ TEST(CertificateValidationTest, VerifierFailuresAreFalseAndLogged)
 
   log.Clear();
   EXPECT_FALSE(verifier.Verify(machine, otherCA, MachineValidator({5, 7})));
-  EXPECT_TRUE(log.Contains(L"CertificateVerifier::Verify: Certificate not signed by expected CA-Certificate: candidate:" +
-                           machine.ToString() + L" ca:" + otherCA.ToString()));
+  EXPECT_TRUE(
+      log.Contains(L"CertificateVerifier::Verify: Certificate not signed by expected CA-Certificate: candidate:" +
+                   machine.ToString() + L" ca:" + otherCA.ToString()));
 
   // The signer ID must be signed: a certificate whose list lacks 8.
   log.Clear();
@@ -164,12 +179,12 @@ TEST(CertificateValidationTest, TamperedCertificatesDoNotVerify)
     std::function<void(Params&)> change;
   };
   const Case cases[] = {
-    {"provider IDs", [](Params& p) { p[5] = U32(5); }},
-    {"key of another machine", [](Params& p) { p[2] = ReadData("root-production.pub"); }},
-    {"flags", [](Params& p) { p[11] = Bytes{1}; }},
-    {"signature bit", [](Params& p) { p[10][100] ^= 0x10; }},
-    {"signature short", [](Params& p) { p[10].pop_back(); }},
-    {"signature missing", [](Params& p) { p.erase(10); }},
+      {"provider IDs", [](Params& p) { p[5] = U32(5); }},
+      {"key of another machine", [](Params& p) { p[2] = ReadData("root-production.pub"); }},
+      {"flags", [](Params& p) { p[11] = Bytes{1}; }},
+      {"signature bit", [](Params& p) { p[10][100] ^= 0x10; }},
+      {"signature short", [](Params& p) { p[10].pop_back(); }},
+      {"signature missing", [](Params& p) { p.erase(10); }},
   };
   for (const Case& c : cases)
   {
@@ -203,8 +218,8 @@ TEST(CertificateValidationTest, KeyOutsideTheSignedFieldsIsRefused)
                   .Verify(forged.GetSignableBytes(), forged.GetSignature()));
   zeliotest::LogCapture log(300);
   EXPECT_FALSE(verifier.Verify(forged, ca, MachineValidator({5, 7})));
-  EXPECT_TRUE(log.Contains(L"CertificateVerifier::Verify: Not all required fields are signed: candidate:" +
-                           forged.ToString()));
+  EXPECT_TRUE(
+      log.Contains(L"CertificateVerifier::Verify: Not all required fields are signed: candidate:" + forged.ToString()));
 
   // Ours: what the authority signs and what a creator self-signs lists the key, and verifies.
   kxencrypt::CertificationAuthority authority(ca, LoadKey("ca.key"));
@@ -214,7 +229,8 @@ TEST(CertificateValidationTest, KeyOutsideTheSignedFieldsIsRefused)
   request.SetPublicKey(LoadKey("machine.pub"));
   request.SetPortwellID(42);
   const Certificate signedByCA = authority.SignCertificate(request, MachineValidator({}, 42));
-  const Certificate selfSigned = kxencrypt::CertificateCreatorMachine(42, {5}).Create(true, LoadKey("machine.key")).certificate;
+  const Certificate selfSigned =
+      kxencrypt::CertificateCreatorMachine(42, {5}).Create(true, LoadKey("machine.key")).certificate;
   for (const auto& [certificate, signer] : {std::make_pair(signedByCA, ca), std::make_pair(selfSigned, selfSigned)})
   {
     EXPECT_TRUE(certificate.IsFieldSigned(2));
@@ -229,7 +245,8 @@ TEST(CertificateValidationTest, CATypeIsNotTheVerifiersBusiness)
   caParams[3] = U32(2);
   const Certificate machineTypedCA(Tuple(Serialize(caParams)));
   ASSERT_TRUE(machineTypedCA.IsValid());
-  EXPECT_TRUE(kxencrypt::CertificateVerifier().Verify(LoadCertificate("machine"), machineTypedCA, MachineValidator({5, 7})));
+  EXPECT_TRUE(
+      kxencrypt::CertificateVerifier().Verify(LoadCertificate("machine"), machineTypedCA, MachineValidator({5, 7})));
 }
 
 TEST(CertificateValidationTest, AuthoritySignsWhatOpensslVerifies)
@@ -279,15 +296,16 @@ TEST(CertificateValidationTest, SigningFailuresThrowCertificateExceptions)
     boost::shared_ptr<kxencrypt::CryptoKeyRSA> key;
     boost::shared_ptr<kxencrypt::CertificateValidator> validator;
     int code;
-    std::string text;  // prefix
+    std::string text; // prefix
   };
   const Case cases[] = {
-    {"fails the validator", LoadKey("ca.key"), MachineValidator({5}), 1,
-     "CertificationAuthority::SignCertificate: invalid Certificate to sign"},
-    {"public key only", LoadKey("ca.pub"), MachineValidator({5, 7}), 2,
-     "CertificationAuthority::SignCertificate: could not sign Certificate (Error: SignatureRSA_SHA2_512: Signing error: "},
-    {"no key", nullptr, MachineValidator({5, 7}), 2,
-     "CertificationAuthority::SignCertificate: could not sign Certificate (Error: "},
+      {"fails the validator", LoadKey("ca.key"), MachineValidator({5}), 1,
+       "CertificationAuthority::SignCertificate: invalid Certificate to sign"},
+      {"public key only", LoadKey("ca.pub"), MachineValidator({5, 7}), 2,
+       "CertificationAuthority::SignCertificate: could not sign Certificate (Error: SignatureRSA_SHA2_512: Signing "
+       "error: "},
+      {"no key", nullptr, MachineValidator({5, 7}), 2,
+       "CertificationAuthority::SignCertificate: could not sign Certificate (Error: "},
   };
   for (const Case& c : cases)
   {

@@ -2,9 +2,9 @@
 
 // Hex and file helpers for the crypto tests; data files come through TestSupport/TestData.h.
 
-#include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
+#include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 
 #include <functional>
 #include <string>

@@ -10,7 +10,10 @@ namespace kxencrypttest
 class FakeCryptoKey : public kxencrypt::ICryptoKey
 {
 public:
-  explicit FakeCryptoKey(int32_t type) : m_Type(type) {}
+  explicit FakeCryptoKey(int32_t type)
+    : m_Type(type)
+  {
+  }
 
   int32_t GetKeyType() const override { return m_Type; }
   bool IsSecret() const override { return true; }

@@ -10,7 +10,10 @@ namespace FakeRandomSourceDetail
 class PatternGenerator : public CryptoPP::RandomNumberGenerator
 {
 public:
-  explicit PatternGenerator(std::shared_ptr<FakeRandomSource::State> state) : m_State(std::move(state)) {}
+  explicit PatternGenerator(std::shared_ptr<FakeRandomSource::State> state)
+    : m_State(std::move(state))
+  {
+  }
 
   void GenerateBlock(CryptoPP::byte* output, size_t size) override
   {

@@ -23,7 +23,10 @@ namespace FakeStoredDataCipherFactoryDetail
 class FailingCipher : public kxencrypt::CipherBase
 {
 public:
-  explicit FailingCipher(boost::shared_ptr<kxencrypt::ICipher> inner) : m_Inner(std::move(inner)) {}
+  explicit FailingCipher(boost::shared_ptr<kxencrypt::ICipher> inner)
+    : m_Inner(std::move(inner))
+  {
+  }
   using CipherBase::Decrypt;
   using CipherBase::Encrypt;
   kxhelper::ByteArrayTuple Encrypt(const kxhelper::ByteArrayTuple&, const kxencrypt::IRandomSource&) const override
@@ -78,8 +81,9 @@ boost::shared_ptr<FakeStoredDataCipherFactory> FakeStoredDataCipherFactory::Inst
   return factory;
 }
 
-boost::shared_ptr<kxencrypt::ICipher> FakeStoredDataCipherFactory::CreateStoredDataCipher(
-    const boost::shared_ptr<kxencrypt::ICryptoKey>& key, uint32_t blockCipherMode) const
+boost::shared_ptr<kxencrypt::ICipher>
+FakeStoredDataCipherFactory::CreateStoredDataCipher(const boost::shared_ptr<kxencrypt::ICryptoKey>& key,
+                                                    uint32_t blockCipherMode) const
 {
   {
     std::lock_guard<std::mutex> guard(m_Lock);

@@ -2,9 +2,9 @@
 #include "Core/Encryption/StoredData/StoredDataEncryption.h"
 #include "Core/Encryption/StoredData/StoredDataEncryptionLowLevel.h"
 #include "Core/Encryption/StoredData/StoredDataKeyHandle.h"
-#include "Core/Helper/ByteArray/ByteArrayValue.h"
 #include "Core/Encryption/Tests/CryptoTestHelpers.h"
 #include "Core/Encryption/Tests/RsaTestKeys.h"
+#include "Core/Helper/ByteArray/ByteArrayValue.h"
 #include "FakeStoredDataCipherFactory.h"
 #include "StoredDataTestSupport.h"
 #include "TestSupport/OwnProcess.h"
@@ -165,7 +165,9 @@ TEST_F(KeyHandle, WideStringsTravelAsUtf8WithTerminator)
 
   const std::wstring text = L"Gr\u00fc\u00dfe \u20ac \U0001F600";
   const ByteArrayTuple ciphertext = SDE::EncryptWString(key, text, GCM);
-  EXPECT_EQ(SDE::DecryptData(key, ciphertext, GCM), Bytes(std::string("Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x98\x80") + '\0'));
+  EXPECT_EQ(SDE::DecryptData(key, ciphertext, GCM), Bytes(std::string("Gr\xc3\xbc\xc3\x9f"
+                                                                      "e \xe2\x82\xac \xf0\x9f\x98\x80") +
+                                                          '\0'));
   EXPECT_EQ(SDE::DecryptWString(key, ciphertext, GCM), text);
 
   // A text that UTF-8 cannot carry (a lone surrogate) is encrypted as the empty text.
@@ -176,7 +178,9 @@ TEST_F(KeyHandle, WideStringsTravelAsUtf8WithTerminator)
 TEST_F(KeyHandle, DecryptStringStopsAtTheFirstZeroByte)
 {
   const StoredDataKeyHandle key = SDE::CreateKey(false, false);
-  EXPECT_EQ(SDE::DecryptString(key, SDE::EncryptData(key, Bytes(std::vector<unsigned char>{0x41, 0x00, 0x42}), CBC), CBC), "A");
+  EXPECT_EQ(
+      SDE::DecryptString(key, SDE::EncryptData(key, Bytes(std::vector<unsigned char>{0x41, 0x00, 0x42}), CBC), CBC),
+      "A");
   EXPECT_EQ(SDE::DecryptString(key, SDE::EncryptData(key, Bytes("no terminator"), CBC), CBC), "no terminator");
   EXPECT_EQ(SDE::DecryptString(key, ByteArrayTuple(), CBC), ""); // the empty ciphertext of the empty plaintext
   // Bytes that are no UTF-8 give the empty wide string.
@@ -191,7 +195,8 @@ TEST_F(KeyHandle, WrapAndUnwrapThroughHandles)
 
   const StoredDataKeyHandle accountCopy = SDE::ImportKey(password, SDE::ExportSecretKey(account, password, CBC), CBC);
   const StoredDataKeyHandle dataCopy = SDE::ImportKey(accountCopy, SDE::ExportSecretKey(data, account, CBC), CBC);
-  EXPECT_EQ(SDE::DecryptData(dataCopy, SDE::EncryptData(data, Bytes("through handles"), CBC), CBC), Bytes("through handles"));
+  EXPECT_EQ(SDE::DecryptData(dataCopy, SDE::EncryptData(data, Bytes("through handles"), CBC), CBC),
+            Bytes("through handles"));
 
   const ByteArrayTuple signature = SDE::Sign(accountCopy, Bytes("signed"));
   EXPECT_TRUE(SDE::Verify(account, Bytes("signed"), signature));

@@ -60,12 +60,13 @@ TEST(KeyPackingHeader, TruncatedMismatchedAndForeignHeaders)
     const char* message;
   };
   const std::vector<Case> cases = {
-    {"empty", "", "StoredDataKey::GetKeyType: invalid key (no header)"},
-    {"seven bytes", "08001000020002", "StoredDataKey::GetKeyType: invalid key (no header)"},
-    {"eight bytes announcing one more", "0800010002000200", "StoredDataKey::GetKeyType: invalid key (header missmatch)"},
-    {"body longer than announced", "0800100002000200" + std::string(34, '0'),
-     "StoredDataKey::GetKeyType: invalid key (header missmatch)"},
-    {"MAC key given to AES", "0800100002000700" + std::string(32, '0'), "StoredDataKey::GetKeyType: invalid keytype"},
+      {"empty", "", "StoredDataKey::GetKeyType: invalid key (no header)"},
+      {"seven bytes", "08001000020002", "StoredDataKey::GetKeyType: invalid key (no header)"},
+      {"eight bytes announcing one more", "0800010002000200",
+       "StoredDataKey::GetKeyType: invalid key (header missmatch)"},
+      {"body longer than announced", "0800100002000200" + std::string(34, '0'),
+       "StoredDataKey::GetKeyType: invalid key (header missmatch)"},
+      {"MAC key given to AES", "0800100002000700" + std::string(32, '0'), "StoredDataKey::GetKeyType: invalid keytype"},
   };
   for (const Case& c : cases)
   {
@@ -90,7 +91,8 @@ TEST(KeyPackingHeader, BodiesOverSixteenBitsAreRefused)
 {
   const kxencrypt::CryptoKeyMAC fits(kxhelper::CByteArrayWrapper(kxhelper::MakeZeroedByteArrayTuple(0xFFFF), false));
   EXPECT_EQ(U16(fits.ExportKey(), 2), 0xFFFF);
-  const kxencrypt::CryptoKeyMAC tooLarge(kxhelper::CByteArrayWrapper(kxhelper::MakeZeroedByteArrayTuple(0x10000), false));
+  const kxencrypt::CryptoKeyMAC tooLarge(
+      kxhelper::CByteArrayWrapper(kxhelper::MakeZeroedByteArrayTuple(0x10000), false));
   ExpectCryptoError([&] { tooLarge.ExportKey(); }, "Key too large", InvalidSize);
 }
 
@@ -107,10 +109,12 @@ TEST_F(KeyPackingRSA, PublicAndFullLayouts)
   const kxencrypt::CryptoKeyRSA key(full, source);
   const kxhelper::ByteArrayTuple exportedPublic = key.ExportPublicKey();
   ASSERT_EQ(exportedPublic.get<0>(), 273u);
-  EXPECT_EQ(ToHex(kxencrypttest::Slice(exportedPublic, 0, 16)), "0800090100000100" "0800000101000000");
+  EXPECT_EQ(ToHex(kxencrypttest::Slice(exportedPublic, 0, 16)), "0800090100000100"
+                                                                "0800000101000000");
   const kxhelper::ByteArrayTuple exportedFull = key.ExportKey();
   ASSERT_EQ(exportedFull.get<0>(), 529u);
-  EXPECT_EQ(ToHex(kxencrypttest::Slice(exportedFull, 0, 16)), "0800090202000100" "0800000101000001");
+  EXPECT_EQ(ToHex(kxencrypttest::Slice(exportedFull, 0, 16)), "0800090202000100"
+                                                              "0800000101000001");
 }
 
 TEST_F(KeyPackingRSA, UnpackErrors)
@@ -122,11 +126,11 @@ TEST_F(KeyPackingRSA, UnpackErrors)
     const char* message;
   };
   const std::vector<Case> cases = {
-    {"secret bit without d", WithU16(pub, 4, 2), "UnpackKey: invalid header"},
-    {"d without the secret bit", WithU16(full, 4, 0), "UnpackKey: invalid header"},
-    {"body under eight bytes", FromHex("080004000000010008000000"), "UnpackKey: not enought data"},
-    {"lengths that miss the body", WithU16(pub, 10, 255), "UnpackKey: wrong length"},
-    {"an exponent length past the end", WithU16(pub, 12, 2), "UnpackKey: wrong length"},
+      {"secret bit without d", WithU16(pub, 4, 2), "UnpackKey: invalid header"},
+      {"d without the secret bit", WithU16(full, 4, 0), "UnpackKey: invalid header"},
+      {"body under eight bytes", FromHex("080004000000010008000000"), "UnpackKey: not enought data"},
+      {"lengths that miss the body", WithU16(pub, 10, 255), "UnpackKey: wrong length"},
+      {"an exponent length past the end", WithU16(pub, 12, 2), "UnpackKey: wrong length"},
   };
   for (const Case& c : cases)
   {
@@ -155,7 +159,14 @@ TEST_F(KeyPackingRSA, NumbersWithoutPrimesFailInsteadOfHanging)
       "EF9519B3CD3A431B302B0A6DF25F14374FE1356D6D51C245E485B576625E7EC6F44C42E9A637ED6B0BFF5CB6F406B7ED"
       "EE386BFB5A899FA5AE9F24117C4B1FE649286651ECE65381FFFFFFFFFFFFFFFF";
   ExpectCryptoError(
-      [&] { kxencrypt::CryptoKeyRSA key(FromHex("08008a0002000100" "0800800001000100" + oakley2 + "11" "03"), source); },
+      [&] {
+        kxencrypt::CryptoKeyRSA key(FromHex("08008a0002000100"
+                                            "0800800001000100" +
+                                            oakley2 +
+                                            "11"
+                                            "03"),
+                                    source);
+      },
       "Could not load PrivateKey, error: \"InvertibleRSAFunction: input is not a valid RSA private key\"", InvalidKey);
 }
 

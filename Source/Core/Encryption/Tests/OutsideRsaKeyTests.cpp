@@ -71,8 +71,8 @@ TEST(OutsideRsaKeys, EveryImportRefusesModuliBelow1024Bits)
     bool accepted;
   };
   const Case cases[] = {{512, false}, {768, false}, {1023, false}, {1024, true}, {2048, true}};
-  const CertificateTestSupport::Params machine = CertificateTestSupport::ParamsOf(
-      CertificateTestSupport::ReadData("machine.cert"));
+  const CertificateTestSupport::Params machine =
+      CertificateTestSupport::ParamsOf(CertificateTestSupport::ReadData("machine.cert"));
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.bits);
@@ -93,8 +93,9 @@ TEST(OutsideRsaKeys, EveryImportRefusesModuliBelow1024Bits)
 
     CertificateTestSupport::Params params = machine;
     params[2] = packed;
-    EXPECT_EQ(kxencrypt::Certificate(CertificateTestSupport::Tuple(CertificateTestSupport::Serialize(params))).IsValid(),
-              c.accepted);
+    EXPECT_EQ(
+        kxencrypt::Certificate(CertificateTestSupport::Tuple(CertificateTestSupport::Serialize(params))).IsValid(),
+        c.accepted);
     EXPECT_EQ(log.ContainsSubstring(L"Certificate::Certificate: Invalid public key: "), !c.accepted);
 
     const Bytes blob = PublicKeyBlob(n);

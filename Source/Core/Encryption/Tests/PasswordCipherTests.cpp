@@ -80,7 +80,8 @@ TEST_F(PasswordCipherTest, MalformedHeadersAndWrongPasswords)
 
   kxhelper::ByteArrayTuple zeroKeyLength = kxhelper::CopyByteArrayTuple(ciphertext);
   zeroKeyLength.get<1>()[4] = 0;
-  ExpectCryptoError([&] { cipher.Decrypt(zeroKeyLength, random); }, "StoredDataKeyPassword:: invalid requested keylength", 2);
+  ExpectCryptoError([&] { cipher.Decrypt(zeroKeyLength, random); },
+                    "StoredDataKeyPassword:: invalid requested keylength", 2);
 
   // A key length AES refuses is reported like the other header failures.
   kxhelper::ByteArrayTuple oddKeyLength = kxhelper::CopyByteArrayTuple(ciphertext);

@@ -1,5 +1,5 @@
-#include "Core/Encryption/Mac/PasswordHashPBKDF2.h"
 #include "Core/Encryption/Hash/Pbkdf2.h"
+#include "Core/Encryption/Mac/PasswordHashPBKDF2.h"
 #include "Core/Encryption/Random/RandomSource.h"
 #include "Core/Encryption/Tests/CryptoTestHelpers.h"
 #include "Core/Encryption/Tests/FakeRandomSource.h"
@@ -44,18 +44,20 @@ TEST(PasswordHashPbkdf2, Rfc6070AndRfc7914Vectors)
             "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038");
   EXPECT_EQ(Derive<SHA1>(std::string("pass\0word", 9), std::string("sa\0lt", 5), 4096, 16),
             "56fa6aa75548099dcc37d7f03425e0c3");
-  EXPECT_EQ(Derive<CryptoPP::SHA256>("passwd", "salt", 1, 64),
-            "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc49ca9cccf179b645991664b39d77ef317c71b845b1e30b"
-            "d509112041d3a19783");
+  EXPECT_EQ(
+      Derive<CryptoPP::SHA256>("passwd", "salt", 1, 64),
+      "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc49ca9cccf179b645991664b39d77ef317c71b845b1e30b"
+      "d509112041d3a19783");
 }
 
 // The SHA-512 value comes from Python's hashlib.pbkdf2_hmac.
 TEST(PasswordHashPbkdf2, HashesWithSha512AndVerifies)
 {
   const kxencrypt::PasswordHash hash = kxencrypt::PasswordHashPBKDF2::HashPassword("password", Text("NaCl"), 10000, 64);
-  EXPECT_EQ(ToHex(hash.hash),
-            "eb4ce675f32365823156c6ff0c038769af79ecbc4260a533238eb0419afcf30ba6a2d1a4c4e4d8a40a979356330d98a670b06db5cf9641"
-            "8ac3e62666e73f9a76");
+  EXPECT_EQ(
+      ToHex(hash.hash),
+      "eb4ce675f32365823156c6ff0c038769af79ecbc4260a533238eb0419afcf30ba6a2d1a4c4e4d8a40a979356330d98a670b06db5cf9641"
+      "8ac3e62666e73f9a76");
   EXPECT_EQ(hash.salt, Text("NaCl"));
   EXPECT_EQ(hash.iterations, 10000u);
   EXPECT_TRUE(kxencrypt::PasswordHashPBKDF2::VerifyPassword(hash, "password"));
@@ -78,7 +80,8 @@ TEST(PasswordHashPbkdf2, RefusesZeroIterationsAndLengths)
   const char* message = "PasswordHashPBKDF2::HashPassword: invalid key size or number of iterations";
   ExpectCryptoError([&] { kxencrypt::PasswordHashPBKDF2::HashPassword("p", Text("s"), 0, 64); }, message, 8);
   ExpectCryptoError([&] { kxencrypt::PasswordHashPBKDF2::HashPassword("p", Text("s"), 1, 0); }, message, 8);
-  ExpectCryptoError([&] { kxencrypt::PasswordHashPBKDF2::HashPassword("p", Text("s"), 1, 0x100000000ull); }, message, 8);
+  ExpectCryptoError([&] { kxencrypt::PasswordHashPBKDF2::HashPassword("p", Text("s"), 1, 0x100000000ull); }, message,
+                    8);
 }
 
 TEST(PasswordHashSerialize, RoundTripsAndRefusesWhatIsNotOneWholeHash)
@@ -117,8 +120,8 @@ TEST(PasswordHashSerialize, StoredHashesBeyondTheCapsAreRefused)
     bool accepted;
   };
   const Case cases[] = {
-      {10000000, 64, true},   {10000001, 64, false}, {0xFFFFFFFF, 64, false},
-      {10000, 1024, true},    {10000, 1025, false},  {10000, 65536, false},
+      {10000000, 64, true}, {10000001, 64, false}, {0xFFFFFFFF, 64, false},
+      {10000, 1024, true},  {10000, 1025, false},  {10000, 65536, false},
   };
   for (const Case& c : cases)
   {

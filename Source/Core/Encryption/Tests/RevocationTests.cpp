@@ -62,20 +62,35 @@ TEST_F(RevocationCheckResultTest, ResultsThatDoNotProveAnythingFail)
   {
     const char* name;
     std::function<void(Params&)> change;
-    bool sign;  // sign again with the CA's key after the change
+    bool sign; // sign again with the CA's key after the change
   };
   const Case cases[] = {
-    {"list lacks 4", [](Params& p) { p[3] = Bytes{1, 2, 3}; }, true},
-    {"list lacks 1", [](Params& p) { p[3] = Bytes{2, 3, 4}; }, true},
-    {"list empty", [](Params& p) { p.erase(3); }, true},
-    {"about another certificate", [&](Params& p) { p[2] = otherId; }, true},
-    {"issued by another CA", [&](Params& p) { p[4] = otherId; }, true},
-    {"CA id of wrong length", [](Params& p) { p[4].pop_back(); }, true},
-    {"expired", [](Params& p) { p[1] = Bytes{'2', '0', '2', '0', '0', '1', '0', '1', 'T', '0', '0', '0', '0', '0', '0'}; }, true},
-    {"time not a date", [](Params& p) { const std::string t = "not-a-date-time"; p[1] = Bytes(t.begin(), t.end()); }, true},
-    {"time changed after signing", [](Params& p) { p[1].back() = '9'; }, false},
-    {"signature bit", [](Params& p) { p[5][7] ^= 1; }, false},
-    {"signature missing", [](Params& p) { p.erase(5); }, false},
+      {"list lacks 4",
+       [](Params& p) {
+         p[3] = Bytes{1, 2, 3};
+       },
+       true},
+      {"list lacks 1",
+       [](Params& p) {
+         p[3] = Bytes{2, 3, 4};
+       },
+       true},
+      {"list empty", [](Params& p) { p.erase(3); }, true},
+      {"about another certificate", [&](Params& p) { p[2] = otherId; }, true},
+      {"issued by another CA", [&](Params& p) { p[4] = otherId; }, true},
+      {"CA id of wrong length", [](Params& p) { p[4].pop_back(); }, true},
+      {"expired",
+       [](Params& p) { p[1] = Bytes{'2', '0', '2', '0', '0', '1', '0', '1', 'T', '0', '0', '0', '0', '0', '0'}; },
+       true},
+      {"time not a date",
+       [](Params& p) {
+         const std::string t = "not-a-date-time";
+         p[1] = Bytes(t.begin(), t.end());
+       },
+       true},
+      {"time changed after signing", [](Params& p) { p[1].back() = '9'; }, false},
+      {"signature bit", [](Params& p) { p[5][7] ^= 1; }, false},
+      {"signature missing", [](Params& p) { p.erase(5); }, false},
   };
   for (const Case& c : cases)
   {
@@ -118,8 +133,8 @@ TEST_F(RevocationCheckResultTest, UnreadableTimeIsLogged)
   params[1] = Bytes(text.begin(), text.end());
   zeliotest::LogCapture log(300);
   EXPECT_FALSE(Signed(params).Check(m_Machine, m_CA, ValidUntil));
-  EXPECT_TRUE(log.ContainsSubstring(
-      L"CertificateValidityResult::Check: Parsing of CARevocationCheckResult_ValidUntil failed with exception: exception: "));
+  EXPECT_TRUE(log.ContainsSubstring(L"CertificateValidityResult::Check: Parsing of CARevocationCheckResult_ValidUntil "
+                                    L"failed with exception: exception: "));
 }
 
 TEST_F(RevocationCheckResultTest, UnparsableBytesGiveAnEmptyResult)

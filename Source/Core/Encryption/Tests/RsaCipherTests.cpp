@@ -5,8 +5,8 @@
 #include "Core/Encryption/Tests/CryptoTestHelpers.h"
 #include "Core/Encryption/Tests/FakeRandomSource.h"
 #include "Core/Encryption/Tests/RsaTestKeys.h"
-#include "TestSupport/TestData.h"
 #include "Core/Helper/Encryption/CryptoException.h"
+#include "TestSupport/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ class RsaCipherTest : public ::testing::Test
 protected:
   kxencrypt::RandomSource random;
   boost::shared_ptr<kxencrypt::CryptoKeyRSA> key = kxencrypttest::LoadRsaKey("rsa2048-e17");
-  boost::shared_ptr<kxencrypt::CryptoKeyRSA> publicKey = kxencrypttest::LoadRsaKey("rsa2048-e17", kxencrypttest::RsaForm::Public);
+  boost::shared_ptr<kxencrypt::CryptoKeyRSA> publicKey =
+      kxencrypttest::LoadRsaKey("rsa2048-e17", kxencrypttest::RsaForm::Public);
 };
 
 kxhelper::ByteArrayTuple Pattern(uint64_t length)
@@ -73,7 +74,8 @@ TEST_F(RsaCipherTest, RefusesDamagedShortAndForeignCiphertexts)
 {
   const kxencrypt::CipherRSA cipher(key);
   const kxhelper::ByteArrayTuple ciphertext = cipher.Encrypt(Pattern(300), random);
-  const std::string invalid = "StoredDataCipherRSA: Invalid Ciphertext, error: \"PK_DefaultDecryptionFilter: invalid ciphertext\"";
+  const std::string invalid =
+      "StoredDataCipherRSA: Invalid Ciphertext, error: \"PK_DefaultDecryptionFilter: invalid ciphertext\"";
 
   kxhelper::ByteArrayTuple flipped = kxhelper::CopyByteArrayTuple(ciphertext);
   flipped.get<1>()[300] ^= 0x04;
@@ -98,9 +100,9 @@ TEST_F(RsaCipherTest, RefusesOtherKeyTypes)
 {
   const kxencrypttest::FakeRandomSource source;
   const boost::shared_ptr<kxencrypt::ICryptoKey> others[] = {
-    boost::make_shared<kxencrypt::CryptoKeyAES>(false, source),
-    boost::make_shared<kxencrypt::CryptoKeyPassword>(L"pw"),
-    boost::make_shared<kxencrypt::CryptoKeyMAC>(kxencrypttest::WrapperFromHex("00")),
+      boost::make_shared<kxencrypt::CryptoKeyAES>(false, source),
+      boost::make_shared<kxencrypt::CryptoKeyPassword>(L"pw"),
+      boost::make_shared<kxencrypt::CryptoKeyMAC>(kxencrypttest::WrapperFromHex("00")),
   };
   for (const auto& other : others)
     ExpectCryptoError([&] { kxencrypt::CipherRSA cipher(other); }, "StoredDataCipherRSA: Non RSA key in RSA crypto", 6);

@@ -67,8 +67,9 @@ TEST_F(RsaSignatureTest, TamperingIsRejected)
 TEST_F(RsaSignatureTest, RefusesKeysThatCannotSign)
 {
   const kxencrypttest::FakeRandomSource source;
-  ExpectCryptoError([&] { kxencrypt::SignatureRSA_SHA2_512 s(boost::make_shared<kxencrypt::CryptoKeyAES>(false, source)); },
-                    "SignatureRSA::SignatureRSA: Non RSA Key in RSA Crypto", 3);
+  ExpectCryptoError(
+      [&] { kxencrypt::SignatureRSA_SHA2_512 s(boost::make_shared<kxencrypt::CryptoKeyAES>(false, source)); },
+      "SignatureRSA::SignatureRSA: Non RSA Key in RSA Crypto", 3);
   ExpectCryptoError([&] { kxencrypt::SignatureRSA_SHA2_512 s(boost::make_shared<kxencrypttest::MasterKindKey>(*key)); },
                     "SignatureRSA::SignatureRSA: Non RSA Key in RSA Crypto", 3);
   const kxencrypt::SignatureRSA_SHA2_512 publicOnly(publicKey);

@@ -17,10 +17,18 @@ kxhelper::ByteArrayTuple PackedRsaKey(const std::string& name, RsaForm form)
   const char* suffix = ".packed";
   switch (form)
   {
-  case RsaForm::Full: suffix = ".packed"; break;
-  case RsaForm::Public: suffix = ".public.packed"; break;
-  case RsaForm::WrappingFull: suffix = ".wrapping.packed"; break;
-  case RsaForm::WrappingPublic: suffix = ".wrapping.public.packed"; break;
+  case RsaForm::Full:
+    suffix = ".packed";
+    break;
+  case RsaForm::Public:
+    suffix = ".public.packed";
+    break;
+  case RsaForm::WrappingFull:
+    suffix = ".wrapping.packed";
+    break;
+  case RsaForm::WrappingPublic:
+    suffix = ".wrapping.public.packed";
+    break;
   }
   return kxhelper::MakeByteArrayTuple(zeliotest::ReadTestData("Keys/" + name + suffix));
 }

@@ -62,7 +62,7 @@ TEST(SafeNumberTest, OverflowIsStickyAndReadingThrows)
 struct SignableCase
 {
   const char* name;
-  Bytes list;   // parameter 9; empty = absent
+  Bytes list; // parameter 9; empty = absent
   Bytes expected;
 };
 
@@ -83,12 +83,12 @@ kxhelper::BCommand MakeCommand(const Bytes& list)
 TEST(CertificateSignableRepresentationTest, LayoutPerListedParameter)
 {
   const SignableCase cases[] = {
-    {"no list", {}, {}},
-    {"empty and present", {0x03, 0x01}, {0x03, 0, 0, 0, 0, 0x01, 0x02, 0, 0, 0, 0x41, 0x42}},
-    {"absent parameter", {0x07}, {0x07, 0, 0, 0, 0}},
-    {"repeat", {0x02, 0x02}, {0x02, 1, 0, 0, 0, 0x43, 0x02, 1, 0, 0, 0, 0x43}},
-    {"list order, not id order", {0x02, 0x01}, {0x02, 1, 0, 0, 0, 0x43, 0x01, 2, 0, 0, 0, 0x41, 0x42}},
-    {"list covers itself", {0x09}, {0x09, 1, 0, 0, 0, 0x09}},
+      {"no list", {}, {}},
+      {"empty and present", {0x03, 0x01}, {0x03, 0, 0, 0, 0, 0x01, 0x02, 0, 0, 0, 0x41, 0x42}},
+      {"absent parameter", {0x07}, {0x07, 0, 0, 0, 0}},
+      {"repeat", {0x02, 0x02}, {0x02, 1, 0, 0, 0, 0x43, 0x02, 1, 0, 0, 0, 0x43}},
+      {"list order, not id order", {0x02, 0x01}, {0x02, 1, 0, 0, 0, 0x43, 0x01, 2, 0, 0, 0, 0x41, 0x42}},
+      {"list covers itself", {0x09}, {0x09, 1, 0, 0, 0, 0x09}},
   };
   for (const SignableCase& c : cases)
   {
@@ -117,13 +117,13 @@ TEST(SafeNumberChainedHashTest, DigestOfDigestAndSecondValue)
   struct Case
   {
     Bytes a, b;
-    std::string expected;  // empty: no digest
+    std::string expected; // empty: no digest
   };
   const Case cases[] = {
-    {{'a', 'b', 'c'}, {'d'}, "392307e5dc6fe5e5c910de13ab9e17a4f8ac8c17c84dc4e1547828a6e8160a3f"},
-    {{0x00}, Bytes(100, 0x00), "5bf8eb032f96eb8b1ca97744e2825681d23bb20deac66f6d19125570c65e88fc"},
-    {{}, {'d'}, ""},
-    {{'a', 'b', 'c'}, {}, ""},
+      {{'a', 'b', 'c'}, {'d'}, "392307e5dc6fe5e5c910de13ab9e17a4f8ac8c17c84dc4e1547828a6e8160a3f"},
+      {{0x00}, Bytes(100, 0x00), "5bf8eb032f96eb8b1ca97744e2825681d23bb20deac66f6d19125570c65e88fc"},
+      {{}, {'d'}, ""},
+      {{'a', 'b', 'c'}, {}, ""},
   };
   for (const Case& c : cases)
   {
@@ -145,10 +145,10 @@ TEST(SafeNumberRawAddressTest, RecordsOfBothFamilies)
     Bytes expected;
   };
   const Case cases[] = {
-    {"127.0.0.1", {0x02, 0x7F, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-    {"::1", {0x1E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
-    {"fe80::1:2", {0x1E, 0xFE, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2}},
-    {"255.1.2.254", {0x02, 0xFF, 1, 2, 0xFE, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"127.0.0.1", {0x02, 0x7F, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"::1", {0x1E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"fe80::1:2", {0x1E, 0xFE, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2}},
+      {"255.1.2.254", {0x02, 0xFF, 1, 2, 0xFE, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases)
   {

@@ -37,12 +37,15 @@ TEST(SecretWiping, KeysAndDerivedBytesLiveInWipingBuffers)
   };
   const Case cases[] = {
       {"generated AES key", [&] { return kxencrypt::CryptoKeyAES(false, source).GetKey(); }, 32},
-      {"imported AES key", [] { return kxencrypt::CryptoKeyAES(FromHex("0800100002000200" + std::string(32, 'a'))).GetKey(); }, 16},
+      {"imported AES key",
+       [] { return kxencrypt::CryptoKeyAES(FromHex("0800100002000200" + std::string(32, 'a'))).GetKey(); }, 16},
       {"imported MAC key", [] { return kxencrypt::CryptoKeyMAC(FromHex("0800030002000700abbccd")).GetKey(); }, 3},
       {"password key", [&] { return password.GetKey(); }, 64},
       {"key derived from the password key", [&] { return password.DeriveKey(FromHex("0102"), 24, 2); }, 24},
       {"PBKDF2 password hash",
-       [] { return kxencrypt::PasswordHashPBKDF2::HashPassword("pw", kxhelper::CByteArrayWrapper("salt", 4), 2, 40).hash; },
+       [] {
+         return kxencrypt::PasswordHashPBKDF2::HashPassword("pw", kxhelper::CByteArrayWrapper("salt", 4), 2, 40).hash;
+       },
        40},
   };
   for (const Case& c : cases)
@@ -61,8 +64,7 @@ TEST(SecretWiping, DecryptionStreamHandsOutWipingBuffers)
   kxhelper::ByteArrayTuple plaintext = kxhelper::MakeByteArrayTuple(100);
   for (uint64_t i = 0; i < 100; ++i)
     plaintext.get<1>()[i] = static_cast<unsigned char>(i);
-  const kxhelper::ByteArrayTuple message =
-      cipher.Encrypt(plaintext, kxencrypttest::FakeRandomSource({0xca, 0xfe}));
+  const kxhelper::ByteArrayTuple message = cipher.Encrypt(plaintext, kxencrypttest::FakeRandomSource({0xca, 0xfe}));
   const uint32_t ivSize = cipher.GetIVSize();
   const kxhelper::ByteArrayTuple body = Slice(message, 4 + ivSize, message.get<0>() - 4 - ivSize);
 

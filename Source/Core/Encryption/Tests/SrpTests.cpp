@@ -21,8 +21,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -168,7 +168,8 @@ TEST(SrpRoundTrip, ClientAndServerAgree)
 
   // A wrong password does not fail the exchange; it only gives another key.
   kxencrypt::SRP intruder(L"correct horse ", ByteArrayTuple());
-  const auto [intruderServerOk, B2, serverKey2] = kxencrypt::SRP::ComputeServerSessionKey(intruder.CreatePublicValue(), verifier);
+  const auto [intruderServerOk, B2, serverKey2] =
+      kxencrypt::SRP::ComputeServerSessionKey(intruder.CreatePublicValue(), verifier);
   ASSERT_TRUE(intruderServerOk);
   const auto [intruderOk, intruderKey] = intruder.ComputeClientSessionKey(B2, salt, user);
   EXPECT_TRUE(intruderOk);
@@ -249,18 +250,23 @@ TEST(SrpErrors, EmptySaltEmptyPasswordAndEmptyNames)
   std::string message;
   EXPECT_EQ(CodeOf([] { kxencrypt::SRP::CreatePasswordValue(ByteArrayTuple(), L"alice", L"pw"); }, message), 8);
   EXPECT_EQ(message, "SRP::CreatePasswordValue: invalid salt size");
-  EXPECT_EQ(CodeOf([] { kxencrypt::SRP::CreatePasswordVerifier(FromHex("01"), L"alice", L"pw").get<0>(); }, message), -1);
+  EXPECT_EQ(CodeOf([] { kxencrypt::SRP::CreatePasswordVerifier(FromHex("01"), L"alice", L"pw").get<0>(); }, message),
+            -1);
   // The empty password is found first, even with an empty salt.
   EXPECT_EQ(CodeOf([] { kxencrypt::SRP::CreatePasswordVerifier(ByteArrayTuple(), L"alice", L""); }, message), 12);
   EXPECT_EQ(message, "SRP::CreatePasswordVerifier: SRP with empty password");
   EXPECT_EQ(CodeOf([] { kxencrypt::SRP::CreatePasswordVerifier(ByteArrayTuple(), L"alice", L"pw"); }, message), 8);
 
   kxencrypt::SRP client(L"pw", FromHex(Hex("a")));
-  EXPECT_EQ(CodeOf([&client] { client.ComputeClientSessionKey(FromHex(Hex("ascii.B")), ByteArrayTuple(), L"alice"); }, message), 8);
+  EXPECT_EQ(CodeOf([&client] { client.ComputeClientSessionKey(FromHex(Hex("ascii.B")), ByteArrayTuple(), L"alice"); },
+                   message),
+            8);
 
   kxencrypt::SRP::NamedKeys names{{"", {}}, {"ok", {}}};
-  EXPECT_THROW(client.ComputeClientSessionKey(FromHex(Hex("ascii.B")), FromHex("01"), L"alice", &names), std::invalid_argument);
-  EXPECT_THROW(kxencrypt::SRP::ComputeServerSessionKey(FromHex("02"), FromHex(Hex("ascii.v")), &names), std::invalid_argument);
+  EXPECT_THROW(client.ComputeClientSessionKey(FromHex(Hex("ascii.B")), FromHex("01"), L"alice", &names),
+               std::invalid_argument);
+  EXPECT_THROW(kxencrypt::SRP::ComputeServerSessionKey(FromHex("02"), FromHex(Hex("ascii.v")), &names),
+               std::invalid_argument);
   EXPECT_TRUE(ByteArrayHelper::IsEmpty(names["ok"])) << "nothing is filled in";
 }
 

@@ -2,14 +2,14 @@
 #include "Core/Encryption/Key/CryptoKeyAES.h"
 #include "Core/Encryption/Key/CryptoKeyMAC.h"
 #include "Core/Encryption/Key/KeyType.h"
+#include "Core/Encryption/StoredData/IMasterKeySettings.h"
 #include "Core/Encryption/StoredData/StoredDataEncryptionLowLevel.h"
 #include "Core/Encryption/StoredData/StoredDataKeyFactory.h"
 #include "Core/Encryption/StoredData/StoredDataKeyStore.h"
-#include "Core/Encryption/StoredData/IMasterKeySettings.h"
 #include "Core/Encryption/StoredData/StoredDataMasterKey.h"
-#include "Core/Helper/ByteArray/ByteArrayValue.h"
 #include "Core/Encryption/Tests/CryptoTestHelpers.h"
 #include "Core/Encryption/Tests/RsaTestKeys.h"
+#include "Core/Helper/ByteArray/ByteArrayValue.h"
 #include "FakeStoredDataCipherFactory.h"
 #include "StoredDataTestSupport.h"
 #include "TestSupport/OwnProcess.h"
@@ -22,19 +22,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <tuple>
 #include <functional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace StoredDataKeyTests
 {
 
-using kxhelper::ByteArrayTuple;
 using kxencrypt::StoredDataEncryptionLowLevel;
+using kxhelper::ByteArrayTuple;
 using zeliotest::Bytes;
 using zeliotest::CryptoFailureOf;
 
@@ -102,7 +102,8 @@ TEST(StoredDataKeyFactory, RefusedPackedKeysAndWellKnownIds)
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"MAC key", [&] { kxencrypt::StoredDataKeyFactory::ImportKey(packedMac); }, 3, "StoredDataKeyFactory::ImportKey: invalid keytype"},
+      {"MAC key", [&] { kxencrypt::StoredDataKeyFactory::ImportKey(packedMac); }, 3,
+       "StoredDataKeyFactory::ImportKey: invalid keytype"},
       {"7 bytes", [] { kxencrypt::StoredDataKeyFactory::ImportKey(Bytes(std::string(7, '\x08'))); }, 3,
        "StoredDataKey::GetKeyType: invalid key (no header)"},
       {"empty", [] { kxencrypt::StoredDataKeyFactory::ImportKey(ByteArrayTuple()); }, 3,

@@ -25,12 +25,13 @@ void AddOptional(kxhelper::BCommand& command, uint8_t id, const std::optional<in
 } // namespace OnlineAuthTokenDetail
 
 OnlineAuthToken::OnlineAuthToken()
-    : command(OnlineAuthTokenDetail::CommandType, OnlineAuthTokenDetail::CommandClass,
-              boost::shared_ptr<const kxhelper::BCommand>())
+  : command(OnlineAuthTokenDetail::CommandType, OnlineAuthTokenDetail::CommandClass,
+            boost::shared_ptr<const kxhelper::BCommand>())
 {
 }
 
-OnlineAuthToken::OnlineAuthToken(const OnlineAuthTokenParameters& parameters) : OnlineAuthToken()
+OnlineAuthToken::OnlineAuthToken(const OnlineAuthTokenParameters& parameters)
+  : OnlineAuthToken()
 {
   OnlineAuthTokenDetail::AddOptional(command, 10, parameters.value10);
   OnlineAuthTokenDetail::AddOptional(command, 7, parameters.value7);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 #include "Core/Helper/BCommand/BCommand.h"
+#include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 
 #include <string>
 

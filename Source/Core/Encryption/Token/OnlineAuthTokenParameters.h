@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
+#include "Core/Helper/ByteArray/CByteArrayWrapper.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,7 +15,8 @@ namespace kxencrypt
 class OnlineAuthTokenParameters
 {
 public:
-  OnlineAuthTokenParameters(int32_t value1, int32_t value3, const std::string& name, const kxhelper::ByteArrayTuple& macKey);
+  OnlineAuthTokenParameters(int32_t value1, int32_t value3, const std::string& name,
+                            const kxhelper::ByteArrayTuple& macKey);
 
   void SetValue2(int32_t value) { value2 = value; }
   void SetValue9(int32_t value) { value9 = value; }

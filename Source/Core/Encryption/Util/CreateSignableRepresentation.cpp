@@ -27,8 +27,9 @@ struct Entry
 const kxhelper::BCommandParam* FindSlot(const kxhelper::BCommand& command, uint8_t id)
 {
   const kxhelper::BCommand::ParamMap& params = command.GetParams();
-  const auto it = std::lower_bound(params.begin(), params.end(), id,
-                                   [](const kxhelper::BCommand::ParamEntry& entry, uint8_t key) { return entry.first < key; });
+  const auto it =
+      std::lower_bound(params.begin(), params.end(), id,
+                       [](const kxhelper::BCommand::ParamEntry& entry, uint8_t key) { return entry.first < key; });
   return it != params.end() && it->first == id ? &it->second : nullptr;
 }
 

@@ -10,7 +10,10 @@
 
 #include <cstdint>
 
-namespace kxhelper { class BCommand; }
+namespace kxhelper
+{
+class BCommand;
+}
 
 namespace kxencrypt
 {

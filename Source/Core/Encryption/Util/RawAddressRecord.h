@@ -6,7 +6,16 @@
 
 #include <cstdint>
 
-namespace boost { namespace asio { namespace ip { class address; } } }
+namespace boost
+{
+namespace asio
+{
+namespace ip
+{
+class address;
+}
+} // namespace asio
+} // namespace boost
 
 namespace kxencrypt
 {

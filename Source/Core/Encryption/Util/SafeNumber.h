@@ -14,7 +14,10 @@ class SafeNumber
 {
 public:
   SafeNumber() = default;
-  explicit SafeNumber(uint64_t value) : m_Value(value) {}
+  explicit SafeNumber(uint64_t value)
+    : m_Value(value)
+  {
+  }
 
   SafeNumber& operator+=(uint64_t operand);
   SafeNumber operator+(uint64_t operand) const;

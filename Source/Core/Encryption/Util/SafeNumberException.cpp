@@ -3,6 +3,9 @@
 namespace kxencrypt
 {
 
-SafeNumberException::SafeNumberException() : std::logic_error("use of overflowed value") {}
+SafeNumberException::SafeNumberException()
+  : std::logic_error("use of overflowed value")
+{
+}
 
 } // namespace kxencrypt

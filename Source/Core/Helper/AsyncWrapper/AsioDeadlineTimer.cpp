@@ -10,11 +10,17 @@ namespace kxasyncwrapper
 
 struct AsioDeadlineTimer::TimerHolder
 {
-  explicit TimerHolder(boost::asio::io_context& ioContext) : timer(ioContext) {}
+  explicit TimerHolder(boost::asio::io_context& ioContext)
+    : timer(ioContext)
+  {
+  }
   boost::asio::deadline_timer timer;
 };
 
-AsioDeadlineTimer::AsioDeadlineTimer(boost::asio::io_context& ioContext) : m_Timer(new TimerHolder(ioContext)) {}
+AsioDeadlineTimer::AsioDeadlineTimer(boost::asio::io_context& ioContext)
+  : m_Timer(new TimerHolder(ioContext))
+{
+}
 
 AsioDeadlineTimer::~AsioDeadlineTimer() = default;
 

@@ -8,7 +8,10 @@
 namespace kxasyncwrapper
 {
 
-AsioDeadlineTimerFactory::AsioDeadlineTimerFactory(boost::asio::io_context& ioContext) : m_IOContext(ioContext) {}
+AsioDeadlineTimerFactory::AsioDeadlineTimerFactory(boost::asio::io_context& ioContext)
+  : m_IOContext(ioContext)
+{
+}
 
 boost::shared_ptr<IDeadlineTimer> AsioDeadlineTimerFactory::CreateSharedTimer()
 {

@@ -2,7 +2,13 @@
 
 #include "Core/Helper/AsyncWrapper/IDeadlineTimerFactory.h"
 
-namespace boost { namespace asio { class io_context; } }
+namespace boost
+{
+namespace asio
+{
+class io_context;
+}
+} // namespace boost
 
 namespace kxasyncwrapper
 {

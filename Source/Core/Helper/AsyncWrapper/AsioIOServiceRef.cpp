@@ -8,7 +8,10 @@
 namespace kxasyncwrapper
 {
 
-AsioIOServiceRef::AsioIOServiceRef(boost::asio::io_context& ioContext) : m_IOContext(ioContext) {}
+AsioIOServiceRef::AsioIOServiceRef(boost::asio::io_context& ioContext)
+  : m_IOContext(ioContext)
+{
+}
 
 boost::shared_ptr<AsioIOServiceRef> AsioIOServiceRef::Create()
 {

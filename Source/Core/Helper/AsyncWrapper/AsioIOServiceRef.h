@@ -4,7 +4,13 @@
 
 #include <boost/shared_ptr.hpp>
 
-namespace boost { namespace asio { class io_context; } }
+namespace boost
+{
+namespace asio
+{
+class io_context;
+}
+} // namespace boost
 
 namespace kxasyncwrapper
 {

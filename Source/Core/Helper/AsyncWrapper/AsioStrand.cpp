@@ -10,11 +10,17 @@ namespace kxasyncwrapper
 
 struct AsioStrand::StrandHolder
 {
-  explicit StrandHolder(boost::asio::io_context& ioContext) : strand(ioContext) {}
+  explicit StrandHolder(boost::asio::io_context& ioContext)
+    : strand(ioContext)
+  {
+  }
   boost::asio::io_context::strand strand;
 };
 
-AsioStrand::AsioStrand(boost::asio::io_context& ioContext) : m_Strand(new StrandHolder(ioContext)) {}
+AsioStrand::AsioStrand(boost::asio::io_context& ioContext)
+  : m_Strand(new StrandHolder(ioContext))
+{
+}
 
 AsioStrand::~AsioStrand() = default;
 

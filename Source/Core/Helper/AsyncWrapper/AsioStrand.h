@@ -4,7 +4,13 @@
 
 #include <memory>
 
-namespace boost { namespace asio { class io_context; } }
+namespace boost
+{
+namespace asio
+{
+class io_context;
+}
+} // namespace boost
 
 namespace kxasyncwrapper
 {

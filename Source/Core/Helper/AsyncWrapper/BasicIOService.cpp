@@ -13,7 +13,10 @@ namespace kxasyncwrapper
 
 struct BasicIOService::WorkGuard
 {
-  explicit WorkGuard(boost::asio::io_context& ioContext) : guard(ioContext.get_executor()) {}
+  explicit WorkGuard(boost::asio::io_context& ioContext)
+    : guard(ioContext.get_executor())
+  {
+  }
   boost::asio::executor_work_guard<boost::asio::io_context::executor_type> guard;
 };
 
@@ -25,7 +28,9 @@ thread_local const BasicIOService* t_WorkerOf = nullptr;
 
 BasicIOService::BasicIOService(unsigned int workerCount, ThreadStartFunction threadStart,
                                std::chrono::microseconds stopTimeout)
-  : m_IOContext(new boost::asio::io_context()), m_WorkGuard(new WorkGuard(*m_IOContext)), m_StopTimeout(stopTimeout)
+  : m_IOContext(new boost::asio::io_context())
+  , m_WorkGuard(new WorkGuard(*m_IOContext))
+  , m_StopTimeout(stopTimeout)
 {
   m_Workers.reserve(workerCount);
   try
@@ -67,7 +72,7 @@ void BasicIOService::Stop()
   // the queue had been abandoned; refuse before anything changes instead.
   if (BasicIOServiceDetail::t_WorkerOf == this)
     boost::throw_exception(boost::thread_resource_error(
-      static_cast<int>(boost::system::errc::resource_deadlock_would_occur), "boost thread: trying joining itself"));
+        static_cast<int>(boost::system::errc::resource_deadlock_would_occur), "boost thread: trying joining itself"));
   boost::call_once(m_StopOnce, [this]() { StopOnce(); });
 }
 

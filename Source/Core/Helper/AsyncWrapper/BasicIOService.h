@@ -11,7 +11,10 @@
 #include <memory>
 #include <vector>
 
-namespace boost { class thread; }
+namespace boost
+{
+class thread;
+}
 
 namespace kxasyncwrapper
 {

@@ -1,6 +1,12 @@
 #pragma once
 
-namespace boost { namespace asio { class io_context; } }
+namespace boost
+{
+namespace asio
+{
+class io_context;
+}
+} // namespace boost
 
 namespace kxasyncwrapper
 {

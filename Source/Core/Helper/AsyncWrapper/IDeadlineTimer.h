@@ -5,7 +5,13 @@
 #include <cstddef>
 #include <functional>
 
-namespace boost { namespace system { class error_code; } }
+namespace boost
+{
+namespace system
+{
+class error_code;
+}
+} // namespace boost
 
 namespace kxasyncwrapper
 {

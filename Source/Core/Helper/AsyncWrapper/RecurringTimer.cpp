@@ -11,8 +11,11 @@ namespace kxasyncwrapper
 
 RecurringTimer::RecurringTimer(std::unique_ptr<IDeadlineTimer> timer, std::function<void()> handler,
                                const boost::posix_time::time_duration& interval, bool repeat, bool fixedRate)
-  : m_Timer(std::move(timer)), m_Handler(std::move(handler)), m_Interval(interval), m_Repeat(repeat),
-    m_FixedRate(fixedRate)
+  : m_Timer(std::move(timer))
+  , m_Handler(std::move(handler))
+  , m_Interval(interval)
+  , m_Repeat(repeat)
+  , m_FixedRate(fixedRate)
 {
 }
 

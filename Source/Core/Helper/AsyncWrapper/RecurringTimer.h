@@ -7,7 +7,13 @@
 
 #include <memory>
 
-namespace boost { namespace system { class error_code; } }
+namespace boost
+{
+namespace system
+{
+class error_code;
+}
+} // namespace boost
 
 namespace kxasyncwrapper
 {

@@ -19,15 +19,15 @@ RecurringTimerFactory::RecurringTimerFactory(boost::shared_ptr<IDeadlineTimerFac
 
 RecurringTimerFactory::~RecurringTimerFactory() = default;
 
-kxstd::nn<boost::shared_ptr<IRecurringTimer>> RecurringTimerFactory::CreateTimer(
-  std::function<void()> handler, const boost::posix_time::time_duration& interval, bool startNow, bool repeat,
-  bool fixedRate)
+kxstd::nn<boost::shared_ptr<IRecurringTimer>>
+RecurringTimerFactory::CreateTimer(std::function<void()> handler, const boost::posix_time::time_duration& interval,
+                                   bool startNow, bool repeat, bool fixedRate)
 {
   std::unique_ptr<IDeadlineTimer> deadlineTimer = m_DeadlineTimerFactory
-                                                    ? m_DeadlineTimerFactory->CreateTimer()
-                                                    : AsioDeadlineTimerFactory(GetDefaultIOService()).CreateTimer();
+                                                      ? m_DeadlineTimerFactory->CreateTimer()
+                                                      : AsioDeadlineTimerFactory(GetDefaultIOService()).CreateTimer();
   auto timer =
-    boost::make_shared<RecurringTimer>(std::move(deadlineTimer), std::move(handler), interval, repeat, fixedRate);
+      boost::make_shared<RecurringTimer>(std::move(deadlineTimer), std::move(handler), interval, repeat, fixedRate);
   if (startNow)
     timer->Start();
   return kxstd::nn<boost::shared_ptr<IRecurringTimer>>(timer);

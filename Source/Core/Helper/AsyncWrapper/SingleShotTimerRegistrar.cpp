@@ -15,12 +15,12 @@ namespace kxhelper
 
 SingleShotTimerRegistrar::SingleShotTimerRegistrar()
   : SingleShotTimerRegistrar(
-      boost::make_shared<kxasyncwrapper::AsioDeadlineTimerFactory>(kxasyncwrapper::GetDefaultIOService()))
+        boost::make_shared<kxasyncwrapper::AsioDeadlineTimerFactory>(kxasyncwrapper::GetDefaultIOService()))
 {
 }
 
 SingleShotTimerRegistrar::SingleShotTimerRegistrar(
-  boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory> timerFactory)
+    boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory> timerFactory)
   : m_TimerFactory(std::move(timerFactory))
 {
 }
@@ -53,12 +53,12 @@ void SingleShotTimerRegistrar::RegisterTimer(std::function<void()> callback,
   // The wait owns the timer; releasing it after the callback lets the registrar's weak
   // reference expire.
   kxasyncwrapper::IDeadlineTimer& waiting = *timer;
-  waiting.AsyncWait([timer = std::move(timer), callback = std::move(callback)](
-                      const boost::system::error_code& error) mutable {
-    if (!error && callback)
-      callback();
-    timer.reset();
-  });
+  waiting.AsyncWait(
+      [timer = std::move(timer), callback = std::move(callback)](const boost::system::error_code& error) mutable {
+        if (!error && callback)
+          callback();
+        timer.reset();
+      });
 }
 
 std::vector<boost::shared_ptr<kxasyncwrapper::IDeadlineTimer>> SingleShotTimerRegistrar::SnapshotLiveTimers()

@@ -54,7 +54,8 @@ class StrandPostWrapper
 {
 public:
   StrandPostWrapper(boost::shared_ptr<IStrand> strand, Callable callable)
-    : m_Strand(std::move(strand)), m_Callable(std::move(callable))
+    : m_Strand(std::move(strand))
+    , m_Callable(std::move(callable))
   {
   }
 
@@ -63,7 +64,7 @@ public:
   {
     using Arguments = std::tuple<std::decay_t<Args>...>;
     constexpr std::size_t taken =
-      StrandPostWrapperDetail::ArgumentsTaken<Callable, Arguments, std::tuple_size<Arguments>::value>();
+        StrandPostWrapperDetail::ArgumentsTaken<Callable, Arguments, std::tuple_size<Arguments>::value>();
     m_Strand->Post([callable = m_Callable, arguments = Arguments(std::forward<Args>(args)...)]() mutable {
       StrandPostWrapperDetail::InvokeWithPrefix(callable, arguments, std::make_index_sequence<taken>());
     });

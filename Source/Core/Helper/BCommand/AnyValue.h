@@ -25,10 +25,9 @@ enum EVariantUndefined
   EVariantUndefinedValue = 0
 };
 
-using AnyValueVariant =
-    boost::variant<EVariantUndefined, int32_t, std::wstring, bool, ByteArrayTuple, std::vector<int32_t>,
-                   std::vector<std::wstring>, std::vector<bool>, int64_t, std::vector<ByteArrayTuple>,
-                   std::vector<int64_t>, double>;
+using AnyValueVariant = boost::variant<EVariantUndefined, int32_t, std::wstring, bool, ByteArrayTuple,
+                                       std::vector<int32_t>, std::vector<std::wstring>, std::vector<bool>, int64_t,
+                                       std::vector<ByteArrayTuple>, std::vector<int64_t>, double>;
 
 // A class rather than an alias so that BCommand.h can forward-declare it.
 class AnyValue : public AnyValueVariant
@@ -66,11 +65,20 @@ public:
   using AnyValueVariant::AnyValueVariant;
   using AnyValueVariant::operator=;
   // Inherited constructors never stand in for these two.
-  AnyValue(const AnyValueVariant& value) : AnyValueVariant(value) {}
-  AnyValue(AnyValueVariant&& value) : AnyValueVariant(std::move(value)) {}
+  AnyValue(const AnyValueVariant& value)
+    : AnyValueVariant(value)
+  {
+  }
+  AnyValue(AnyValueVariant&& value)
+    : AnyValueVariant(std::move(value))
+  {
+  }
   // A text literal would otherwise pick the bool alternative (pointer to bool beats the
   // user-defined conversion to std::wstring).
-  AnyValue(const wchar_t* text) : AnyValueVariant(std::wstring(text)) {}
+  AnyValue(const wchar_t* text)
+    : AnyValueVariant(std::wstring(text))
+  {
+  }
   AnyValue(const char* text) = delete;
 
   bool IsUndefined() const { return which() == IndexUndefined; }

@@ -42,13 +42,20 @@ const char* ParseErrorText(int error)
 {
   switch (error)
   {
-    case ParseNoCommandType: return "not enough data commandtype";
-    case ParseNoParamCount: return "not enough data paramcount";
-    case ParseNoParamType: return "not enough data paramtype";
-    case ParseNoParamLen: return "not enough data paramLen";
-    case ParseNoParamPtr: return "not enough data paramptr";
-    case ParseRepeatedId: return "more than one parameter of the same type";
-    default: return "";
+  case ParseNoCommandType:
+    return "not enough data commandtype";
+  case ParseNoParamCount:
+    return "not enough data paramcount";
+  case ParseNoParamType:
+    return "not enough data paramtype";
+  case ParseNoParamLen:
+    return "not enough data paramLen";
+  case ParseNoParamPtr:
+    return "not enough data paramptr";
+  case ParseRepeatedId:
+    return "more than one parameter of the same type";
+  default:
+    return "";
   }
 }
 
@@ -190,7 +197,11 @@ struct AnyValueWriter : boost::static_visitor<uint32_t>
   BCommand& command;
   uint8_t id;
 
-  AnyValueWriter(BCommand& target, uint8_t valueId) : command(target), id(valueId) {}
+  AnyValueWriter(BCommand& target, uint8_t valueId)
+    : command(target)
+    , id(valueId)
+  {
+  }
 
   uint32_t operator()(EVariantUndefined) const { return 0; }
   uint32_t operator()(int32_t value) const
@@ -259,13 +270,15 @@ std::pair<uint64_t, AnyValue> AnyVector(std::vector<Element>&& values)
 
 } // namespace BCommandDetail
 
-
 BCommand::BCommand() = default;
 
-BCommand::BCommand(uint8_t commandType) : m_CommandType(commandType) {}
+BCommand::BCommand(uint8_t commandType)
+  : m_CommandType(commandType)
+{
+}
 
 BCommand::BCommand(uint8_t commandType, uint8_t commandClass, const boost::shared_ptr<const BCommand>& answered)
-    : m_CommandType(commandType)
+  : m_CommandType(commandType)
 {
   if (commandClass != 0)
     AddParamByte(254, commandClass);
@@ -273,27 +286,31 @@ BCommand::BCommand(uint8_t commandType, uint8_t commandClass, const boost::share
     AddParamUInt(250, answered->GetParamUInt(255).second);
 }
 
-BCommand::BCommand(uint8_t commandType, uint8_t commandClass, const BCommand& answered) : m_CommandType(commandType)
+BCommand::BCommand(uint8_t commandType, uint8_t commandClass, const BCommand& answered)
+  : m_CommandType(commandType)
 {
   if (commandClass != 0)
     AddParamByte(254, commandClass);
   AddParamUInt(250, answered.GetParamUInt(255).second);
 }
 
-BCommand::BCommand(uint8_t commandType, TargetSelector selector) : m_CommandType(commandType)
+BCommand::BCommand(uint8_t commandType, TargetSelector selector)
+  : m_CommandType(commandType)
 {
   AddParamByte(254, 4);
   m_TargetSelector = selector.value;
 }
 
-BCommand::BCommand(uint8_t commandType, const ParticipantIdentifier& participant) : m_CommandType(commandType)
+BCommand::BCommand(uint8_t commandType, const ParticipantIdentifier& participant)
+  : m_CommandType(commandType)
 {
   AddParamByte(254, 4);
   m_TargetSelector = 1;
   m_Destination = participant;
 }
 
-BCommand::BCommand(uint8_t commandType, StreamId streamId) : m_CommandType(commandType)
+BCommand::BCommand(uint8_t commandType, StreamId streamId)
+  : m_CommandType(commandType)
 {
   AddParamByte(254, 4);
   AddParamUInt(246, streamId.value);
@@ -315,13 +332,13 @@ BCommand& BCommand::operator=(const BCommand& other)
 }
 
 BCommand::BCommand(BCommand&& other) noexcept
-    : m_CommandType(other.m_CommandType),
-      m_Params(std::move(other.m_Params)),
-      m_Destination(other.m_Destination),
-      m_TargetSelector(other.m_TargetSelector),
-      m_StreamFlags(other.m_StreamFlags),
-      m_StreamParameter(other.m_StreamParameter),
-      m_BucketId(other.m_BucketId)
+  : m_CommandType(other.m_CommandType)
+  , m_Params(std::move(other.m_Params))
+  , m_Destination(other.m_Destination)
+  , m_TargetSelector(other.m_TargetSelector)
+  , m_StreamFlags(other.m_StreamFlags)
+  , m_StreamParameter(other.m_StreamParameter)
+  , m_BucketId(other.m_BucketId)
 {
   other.m_CommandType = 0;
   other.m_Params.clear();
@@ -551,8 +568,7 @@ void BCommand::AddParamUInt(uint8_t id, uint32_t value)
 std::pair<uint64_t, uint32_t> BCommand::GetParamUInt(uint8_t id) const
 {
   const unsigned char* bytes = OwnedBytes(id, 4);
-  return bytes ? std::make_pair(uint64_t(4), LittleEndian::ReadU32(bytes))
-               : std::make_pair(uint64_t(0), uint32_t(0));
+  return bytes ? std::make_pair(uint64_t(4), LittleEndian::ReadU32(bytes)) : std::make_pair(uint64_t(0), uint32_t(0));
 }
 
 void BCommand::AddParamINT64(uint8_t id, int64_t value)
@@ -919,7 +935,8 @@ void BCommand::CheckSerializable(bool logBrokenSlot) const
     if (param.len != 0 && !param.Bytes())
     {
       if (logBrokenSlot)
-        LogF(400, L"CRASH in BCommand::Serialize: inbuf = NULL with param.len = %1%, paramID = %2%, m_CommandType = %3%",
+        LogF(400,
+             L"CRASH in BCommand::Serialize: inbuf = NULL with param.len = %1%, paramID = %2%, m_CommandType = %3%",
              param.len, static_cast<unsigned int>(entry.first), static_cast<unsigned int>(m_CommandType));
       std::abort();
     }
@@ -970,7 +987,7 @@ int BCommand::Parse(const unsigned char* bytes, uint64_t length, uint64_t& posit
   Reset();
   position = 0;
   if (length != 0 && !bytes)
-    std::abort();  // contract violation: a length without bytes
+    std::abort(); // contract violation: a length without bytes
   if (length < 1)
     return BCommandDetail::ParseNoCommandType;
   m_CommandType = bytes[0];

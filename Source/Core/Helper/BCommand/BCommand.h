@@ -24,7 +24,13 @@
 #include <utility>
 #include <vector>
 
-namespace boost { namespace uuids { struct uuid; } }
+namespace boost
+{
+namespace uuids
+{
+struct uuid;
+}
+} // namespace boost
 
 namespace kxhelper
 {
@@ -41,12 +47,18 @@ public:
   //   BCommand(type, BCommand::StreamId(17))       addresses stream 17 through parameter 246.
   struct TargetSelector
   {
-    explicit TargetSelector(uint32_t selector) : value(selector) {}
+    explicit TargetSelector(uint32_t selector)
+      : value(selector)
+    {
+    }
     uint32_t value;
   };
   struct StreamId
   {
-    explicit StreamId(uint32_t id) : value(id) {}
+    explicit StreamId(uint32_t id)
+      : value(id)
+    {
+    }
     uint32_t value;
   };
 

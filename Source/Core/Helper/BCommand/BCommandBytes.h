@@ -7,7 +7,8 @@
 
 namespace boost
 {
-template <class T> class shared_ptr;
+template <class T>
+class shared_ptr;
 } // namespace boost
 
 namespace kxhelper

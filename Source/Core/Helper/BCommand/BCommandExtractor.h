@@ -14,8 +14,14 @@
 
 namespace boost
 {
-namespace posix_time { class ptime; }
-namespace uuids { struct uuid; }
+namespace posix_time
+{
+class ptime;
+}
+namespace uuids
+{
+struct uuid;
+}
 } // namespace boost
 
 namespace kxhelper
@@ -24,7 +30,10 @@ namespace kxhelper
 class BCommandExtractor
 {
 public:
-  explicit BCommandExtractor(const BCommand& command) : m_Command(&command) {}
+  explicit BCommandExtractor(const BCommand& command)
+    : m_Command(&command)
+  {
+  }
   // A temporary would be gone before the first read.
   explicit BCommandExtractor(const BCommand&& command) = delete;
 

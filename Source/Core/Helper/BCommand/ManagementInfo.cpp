@@ -13,8 +13,8 @@ ManagementInfo ManagementInfo::Deserialize(const ByteArrayTuple& bytes)
   BCommand command;
   command.DeserializeFromByteArray(bytes);
   info.managementId = command.GetParamGuid(1).second;
-  uint32_t* const fields[] = {&info.buddyId,   &info.rights,         &info.portwellId,
-                              &info.accountId, &info.options,        &info.value7,
+  uint32_t* const fields[] = {&info.buddyId,        &info.rights,    &info.portwellId,
+                              &info.accountId,      &info.options,   &info.value7,
                               &info.ownerAccountId, &info.companyId, &info.moveRestrictions};
   uint8_t id = 2;
   for (uint32_t* field : fields)

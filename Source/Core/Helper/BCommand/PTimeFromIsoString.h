@@ -6,7 +6,13 @@
 
 #include <string>
 
-namespace boost { namespace posix_time { class ptime; } }
+namespace boost
+{
+namespace posix_time
+{
+class ptime;
+}
+} // namespace boost
 
 namespace kxhelper
 {

@@ -11,7 +11,10 @@ namespace kxhelper
 class RequestIdCounter
 {
 public:
-  explicit RequestIdCounter(uint32_t seed) : m_Value(seed) {}
+  explicit RequestIdCounter(uint32_t seed)
+    : m_Value(seed)
+  {
+  }
   RequestIdCounter(const RequestIdCounter&) = delete;
   RequestIdCounter& operator=(const RequestIdCounter&) = delete;
 

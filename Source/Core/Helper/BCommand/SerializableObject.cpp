@@ -16,7 +16,10 @@ public:
   boost::shared_ptr<BCommand> m_Command = boost::make_shared<BCommand>();
 };
 
-SerializableObject::SerializableObject() : m_Implementation(boost::make_shared<Implementation>()) {}
+SerializableObject::SerializableObject()
+  : m_Implementation(boost::make_shared<Implementation>())
+{
+}
 
 boost::shared_ptr<SerializableObject> SerializableObject::Create()
 {

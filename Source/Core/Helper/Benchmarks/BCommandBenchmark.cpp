@@ -96,14 +96,38 @@ void Memcpy(benchmark::State& state, const kxhelper::BCommand& command)
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_Control_Memcpy(benchmark::State& state) { Memcpy(state, ControlCommand()); }
-void BM_Control_Serialize(benchmark::State& state) { Serialize(state, ControlCommand()); }
-void BM_Control_Deserialize(benchmark::State& state) { Deserialize(state, ControlCommand()); }
-void BM_Control_DeserializeIncremental(benchmark::State& state) { DeserializeIncremental(state, ControlCommand()); }
-void BM_Payload64K_Memcpy(benchmark::State& state) { Memcpy(state, PayloadCommand(false)); }
-void BM_Payload64K_Serialize(benchmark::State& state) { Serialize(state, PayloadCommand(false)); }
-void BM_Payload64K_SerializeBorrowed(benchmark::State& state) { Serialize(state, PayloadCommand(true)); }
-void BM_Payload64K_Deserialize(benchmark::State& state) { Deserialize(state, PayloadCommand(false)); }
+void BM_Control_Memcpy(benchmark::State& state)
+{
+  Memcpy(state, ControlCommand());
+}
+void BM_Control_Serialize(benchmark::State& state)
+{
+  Serialize(state, ControlCommand());
+}
+void BM_Control_Deserialize(benchmark::State& state)
+{
+  Deserialize(state, ControlCommand());
+}
+void BM_Control_DeserializeIncremental(benchmark::State& state)
+{
+  DeserializeIncremental(state, ControlCommand());
+}
+void BM_Payload64K_Memcpy(benchmark::State& state)
+{
+  Memcpy(state, PayloadCommand(false));
+}
+void BM_Payload64K_Serialize(benchmark::State& state)
+{
+  Serialize(state, PayloadCommand(false));
+}
+void BM_Payload64K_SerializeBorrowed(benchmark::State& state)
+{
+  Serialize(state, PayloadCommand(true));
+}
+void BM_Payload64K_Deserialize(benchmark::State& state)
+{
+  Deserialize(state, PayloadCommand(false));
+}
 
 BENCHMARK(BM_Control_Memcpy);
 BENCHMARK(BM_Control_Serialize);

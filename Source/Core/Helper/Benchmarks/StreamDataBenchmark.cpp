@@ -70,7 +70,10 @@ Bytes DesktopFrame()
     }
   const uint32_t ink[] = {0xFFFFFF, 0x9A9A9A, 0x202020};
 
-  struct Window { int x, y, w, h; };
+  struct Window
+  {
+    int x, y, w, h;
+  };
   const Window windows[] = {{80, 60, 1100, 760}, {700, 200, 1000, 700}, {1300, 80, 560, 420}};
   for (const Window& win : windows)
   {
@@ -374,14 +377,30 @@ void BM_StreamDataLZ4Decompress(benchmark::State& state)
   Report(state, wire.size());
 }
 
-BENCHMARK_TEMPLATE(BM_FreshStream, kxhelper::StreamDataZLib)->Name("BM_StreamDataZLib")->Arg(Type::ZLibLevel6)->Arg(Type::ZLibLevel1)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_ResetStream, kxhelper::StreamDataZLib)->Name("BM_StreamDataZLibReset")->Arg(Type::ZLibLevel6)->Arg(Type::ZLibLevel1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FreshStream, kxhelper::StreamDataZLib)
+    ->Name("BM_StreamDataZLib")
+    ->Arg(Type::ZLibLevel6)
+    ->Arg(Type::ZLibLevel1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ResetStream, kxhelper::StreamDataZLib)
+    ->Name("BM_StreamDataZLibReset")
+    ->Arg(Type::ZLibLevel6)
+    ->Arg(Type::ZLibLevel1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectDeflate)->Arg(6)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamDataZLibInflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamDataZLibInflateReset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectInflate)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_FreshStream, kxhelper::StreamDataLZMA)->Name("BM_StreamDataLZMA")->Arg(Type::LzmaGood)->Arg(Type::LzmaFast)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_ResetStream, kxhelper::StreamDataLZMA)->Name("BM_StreamDataLZMAReset")->Arg(Type::LzmaGood)->Arg(Type::LzmaFast)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FreshStream, kxhelper::StreamDataLZMA)
+    ->Name("BM_StreamDataLZMA")
+    ->Arg(Type::LzmaGood)
+    ->Arg(Type::LzmaFast)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ResetStream, kxhelper::StreamDataLZMA)
+    ->Name("BM_StreamDataLZMAReset")
+    ->Arg(Type::LzmaGood)
+    ->Arg(Type::LzmaFast)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectLzmaCode)->Arg(Type::LzmaGood)->Arg(Type::LzmaFast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamDataLZ4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamDataLZ4Reset)->Unit(benchmark::kMillisecond);

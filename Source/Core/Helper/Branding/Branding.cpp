@@ -174,63 +174,237 @@ const Table& table()
 
 } // namespace BrandingDetail
 
-const std::wstring& Branding::domainIdentifier() { return BrandingDetail::table().domainIdentifier; }
-const std::wstring& Branding::guiHostName() { return BrandingDetail::table().guiHostName; }
-const std::wstring& Branding::desktopName() { return BrandingDetail::table().desktopName; }
-const std::wstring& Branding::serviceName() { return BrandingDetail::table().serviceName; }
-const std::wstring& Branding::executablePathDesktop() { return BrandingDetail::table().executablePathDesktop; }
-const std::wstring& Branding::executablePathHelper() { return BrandingDetail::table().executablePathHelper; }
-const std::wstring& Branding::appFullDefaultPath() { return BrandingDetail::table().appFullDefaultPath; }
-const std::wstring& Branding::hostAppFullDefaultPath() { return BrandingDetail::table().hostAppFullDefaultPath; }
-const std::wstring& Branding::applicationSupportPath() { return BrandingDetail::table().applicationSupportPath; }
-const std::wstring& Branding::processLockName() { return BrandingDetail::table().processLockName; }
-const std::wstring& Branding::installerIdentifier() { return BrandingDetail::table().installerIdentifier; }
-const std::wstring& Branding::installerHostIdentifier() { return BrandingDetail::table().installerHostIdentifier; }
-const std::wstring& Branding::blessedHelperJobName() { return BrandingDetail::table().blessedHelperJobName; }
-const std::wstring& Branding::blessedHelperJobPath() { return BrandingDetail::table().blessedHelperJobPath; }
-const std::wstring& Branding::scriptExecutionHelperJobName() { return BrandingDetail::table().scriptExecutionHelperJobName; }
-const std::wstring& Branding::scriptExecutionHelperJobPath() { return BrandingDetail::table().scriptExecutionHelperJobPath; }
-const std::wstring& Branding::scriptExecutionHelperRunScriptAsAdminRightName() { return BrandingDetail::table().scriptExecutionHelperRunScriptAsAdminRightName; }
-const std::wstring& Branding::launchPListLabelGUI() { return BrandingDetail::table().launchPListLabelGUI; }
-const std::wstring& Branding::launchPListLabelDesktop() { return BrandingDetail::table().launchPListLabelDesktop; }
-const std::wstring& Branding::launchPListLabelService() { return BrandingDetail::table().launchPListLabelService; }
-const std::wstring& Branding::launchPListLabelHelper() { return BrandingDetail::table().launchPListLabelHelper; }
-const std::wstring& Branding::launchPListLabelScriptExecutionHelper() { return BrandingDetail::table().launchPListLabelScriptExecutionHelper; }
-const std::wstring& Branding::launchPListPathGUI() { return BrandingDetail::table().launchPListPathGUI; }
-const std::wstring& Branding::launchPListPathDesktop() { return BrandingDetail::table().launchPListPathDesktop; }
-const std::wstring& Branding::launchPListPathService() { return BrandingDetail::table().launchPListPathService; }
-const std::wstring& Branding::launchPListPathHelper() { return BrandingDetail::table().launchPListPathHelper; }
-const std::wstring& Branding::launchPListPathScriptExecutionHelper() { return BrandingDetail::table().launchPListPathScriptExecutionHelper; }
-const std::wstring& Branding::xmMonitoringAppPath() { return BrandingDetail::table().xmMonitoringAppPath; }
-const std::wstring& Branding::xmMonitoringAppSupportPath() { return BrandingDetail::table().xmMonitoringAppSupportPath; }
-const std::wstring& Branding::xmMonitoringDaemonName() { return BrandingDetail::table().xmMonitoringDaemonName; }
-const std::wstring& Branding::launchPListPathXMMonitoring() { return BrandingDetail::table().launchPListPathXMMonitoring; }
-const std::wstring& Branding::xmAntiMalwareAppPath() { return BrandingDetail::table().xmAntiMalwareAppPath; }
-const std::wstring& Branding::xmAntiMalwareAppSupportPath() { return BrandingDetail::table().xmAntiMalwareAppSupportPath; }
-const std::wstring& Branding::xmAntiMalwareDaemonName() { return BrandingDetail::table().xmAntiMalwareDaemonName; }
-const std::wstring& Branding::launchPListPathXMAntiMalware() { return BrandingDetail::table().launchPListPathXMAntiMalware; }
-const std::wstring& Branding::xmBitDefenderOnAccessDriverName() { return BrandingDetail::table().xmBitDefenderOnAccessDriverName; }
-const std::wstring& Branding::xmBitDefenderOnAccessDriverPath() { return BrandingDetail::table().xmBitDefenderOnAccessDriverPath; }
-const std::wstring& Branding::logFilename() { return BrandingDetail::table().logFilename; }
-const std::wstring& Branding::logXMMonitoringFilename() { return BrandingDetail::table().logXMMonitoringFilename; }
-const std::wstring& Branding::logXMAntiMalwareFilename() { return BrandingDetail::table().logXMAntiMalwareFilename; }
-const std::wstring& Branding::logIncomingConnectionsFilename() { return BrandingDetail::table().logIncomingConnectionsFilename; }
-const std::wstring& Branding::logOutgoingConnectionsFilename() { return BrandingDetail::table().logOutgoingConnectionsFilename; }
-const std::wstring& Branding::logFileTransferFilename() { return BrandingDetail::table().logFileTransferFilename; }
-const std::wstring& Branding::logClipboardFilename() { return BrandingDetail::table().logClipboardFilename; }
-const std::wstring& Branding::logCloudStorageFilename() { return BrandingDetail::table().logCloudStorageFilename; }
-const std::wstring& Branding::logFileBoxFilename() { return BrandingDetail::table().logFileBoxFilename; }
-const std::wstring& Branding::logSendFileFilename() { return BrandingDetail::table().logSendFileFilename; }
-const std::wstring& Branding::logAslFacility() { return BrandingDetail::table().logAslFacility; }
-const std::wstring& Branding::logXMMonitoringAslFacility() { return BrandingDetail::table().logXMMonitoringAslFacility; }
-const std::wstring& Branding::logXMAntiMalwareAslFacility() { return BrandingDetail::table().logXMAntiMalwareAslFacility; }
-const std::wstring& Branding::logIncomingConnectionsAslFacility() { return BrandingDetail::table().logIncomingConnectionsAslFacility; }
-const std::wstring& Branding::logOutgoingConnectionsAslFacility() { return BrandingDetail::table().logOutgoingConnectionsAslFacility; }
-const std::wstring& Branding::logFileTransferAslFacility() { return BrandingDetail::table().logFileTransferAslFacility; }
-const std::wstring& Branding::logClipboardAslFacility() { return BrandingDetail::table().logClipboardAslFacility; }
-const std::wstring& Branding::logCloudStorageAslFacility() { return BrandingDetail::table().logCloudStorageAslFacility; }
-const std::wstring& Branding::logFileBoxAslFacility() { return BrandingDetail::table().logFileBoxAslFacility; }
-const std::wstring& Branding::logSendFileAslFacility() { return BrandingDetail::table().logSendFileAslFacility; }
-const std::wstring& Branding::remotePrintingDatabasePath() { return BrandingDetail::table().remotePrintingDatabasePath; }
+const std::wstring& Branding::domainIdentifier()
+{
+  return BrandingDetail::table().domainIdentifier;
+}
+const std::wstring& Branding::guiHostName()
+{
+  return BrandingDetail::table().guiHostName;
+}
+const std::wstring& Branding::desktopName()
+{
+  return BrandingDetail::table().desktopName;
+}
+const std::wstring& Branding::serviceName()
+{
+  return BrandingDetail::table().serviceName;
+}
+const std::wstring& Branding::executablePathDesktop()
+{
+  return BrandingDetail::table().executablePathDesktop;
+}
+const std::wstring& Branding::executablePathHelper()
+{
+  return BrandingDetail::table().executablePathHelper;
+}
+const std::wstring& Branding::appFullDefaultPath()
+{
+  return BrandingDetail::table().appFullDefaultPath;
+}
+const std::wstring& Branding::hostAppFullDefaultPath()
+{
+  return BrandingDetail::table().hostAppFullDefaultPath;
+}
+const std::wstring& Branding::applicationSupportPath()
+{
+  return BrandingDetail::table().applicationSupportPath;
+}
+const std::wstring& Branding::processLockName()
+{
+  return BrandingDetail::table().processLockName;
+}
+const std::wstring& Branding::installerIdentifier()
+{
+  return BrandingDetail::table().installerIdentifier;
+}
+const std::wstring& Branding::installerHostIdentifier()
+{
+  return BrandingDetail::table().installerHostIdentifier;
+}
+const std::wstring& Branding::blessedHelperJobName()
+{
+  return BrandingDetail::table().blessedHelperJobName;
+}
+const std::wstring& Branding::blessedHelperJobPath()
+{
+  return BrandingDetail::table().blessedHelperJobPath;
+}
+const std::wstring& Branding::scriptExecutionHelperJobName()
+{
+  return BrandingDetail::table().scriptExecutionHelperJobName;
+}
+const std::wstring& Branding::scriptExecutionHelperJobPath()
+{
+  return BrandingDetail::table().scriptExecutionHelperJobPath;
+}
+const std::wstring& Branding::scriptExecutionHelperRunScriptAsAdminRightName()
+{
+  return BrandingDetail::table().scriptExecutionHelperRunScriptAsAdminRightName;
+}
+const std::wstring& Branding::launchPListLabelGUI()
+{
+  return BrandingDetail::table().launchPListLabelGUI;
+}
+const std::wstring& Branding::launchPListLabelDesktop()
+{
+  return BrandingDetail::table().launchPListLabelDesktop;
+}
+const std::wstring& Branding::launchPListLabelService()
+{
+  return BrandingDetail::table().launchPListLabelService;
+}
+const std::wstring& Branding::launchPListLabelHelper()
+{
+  return BrandingDetail::table().launchPListLabelHelper;
+}
+const std::wstring& Branding::launchPListLabelScriptExecutionHelper()
+{
+  return BrandingDetail::table().launchPListLabelScriptExecutionHelper;
+}
+const std::wstring& Branding::launchPListPathGUI()
+{
+  return BrandingDetail::table().launchPListPathGUI;
+}
+const std::wstring& Branding::launchPListPathDesktop()
+{
+  return BrandingDetail::table().launchPListPathDesktop;
+}
+const std::wstring& Branding::launchPListPathService()
+{
+  return BrandingDetail::table().launchPListPathService;
+}
+const std::wstring& Branding::launchPListPathHelper()
+{
+  return BrandingDetail::table().launchPListPathHelper;
+}
+const std::wstring& Branding::launchPListPathScriptExecutionHelper()
+{
+  return BrandingDetail::table().launchPListPathScriptExecutionHelper;
+}
+const std::wstring& Branding::xmMonitoringAppPath()
+{
+  return BrandingDetail::table().xmMonitoringAppPath;
+}
+const std::wstring& Branding::xmMonitoringAppSupportPath()
+{
+  return BrandingDetail::table().xmMonitoringAppSupportPath;
+}
+const std::wstring& Branding::xmMonitoringDaemonName()
+{
+  return BrandingDetail::table().xmMonitoringDaemonName;
+}
+const std::wstring& Branding::launchPListPathXMMonitoring()
+{
+  return BrandingDetail::table().launchPListPathXMMonitoring;
+}
+const std::wstring& Branding::xmAntiMalwareAppPath()
+{
+  return BrandingDetail::table().xmAntiMalwareAppPath;
+}
+const std::wstring& Branding::xmAntiMalwareAppSupportPath()
+{
+  return BrandingDetail::table().xmAntiMalwareAppSupportPath;
+}
+const std::wstring& Branding::xmAntiMalwareDaemonName()
+{
+  return BrandingDetail::table().xmAntiMalwareDaemonName;
+}
+const std::wstring& Branding::launchPListPathXMAntiMalware()
+{
+  return BrandingDetail::table().launchPListPathXMAntiMalware;
+}
+const std::wstring& Branding::xmBitDefenderOnAccessDriverName()
+{
+  return BrandingDetail::table().xmBitDefenderOnAccessDriverName;
+}
+const std::wstring& Branding::xmBitDefenderOnAccessDriverPath()
+{
+  return BrandingDetail::table().xmBitDefenderOnAccessDriverPath;
+}
+const std::wstring& Branding::logFilename()
+{
+  return BrandingDetail::table().logFilename;
+}
+const std::wstring& Branding::logXMMonitoringFilename()
+{
+  return BrandingDetail::table().logXMMonitoringFilename;
+}
+const std::wstring& Branding::logXMAntiMalwareFilename()
+{
+  return BrandingDetail::table().logXMAntiMalwareFilename;
+}
+const std::wstring& Branding::logIncomingConnectionsFilename()
+{
+  return BrandingDetail::table().logIncomingConnectionsFilename;
+}
+const std::wstring& Branding::logOutgoingConnectionsFilename()
+{
+  return BrandingDetail::table().logOutgoingConnectionsFilename;
+}
+const std::wstring& Branding::logFileTransferFilename()
+{
+  return BrandingDetail::table().logFileTransferFilename;
+}
+const std::wstring& Branding::logClipboardFilename()
+{
+  return BrandingDetail::table().logClipboardFilename;
+}
+const std::wstring& Branding::logCloudStorageFilename()
+{
+  return BrandingDetail::table().logCloudStorageFilename;
+}
+const std::wstring& Branding::logFileBoxFilename()
+{
+  return BrandingDetail::table().logFileBoxFilename;
+}
+const std::wstring& Branding::logSendFileFilename()
+{
+  return BrandingDetail::table().logSendFileFilename;
+}
+const std::wstring& Branding::logAslFacility()
+{
+  return BrandingDetail::table().logAslFacility;
+}
+const std::wstring& Branding::logXMMonitoringAslFacility()
+{
+  return BrandingDetail::table().logXMMonitoringAslFacility;
+}
+const std::wstring& Branding::logXMAntiMalwareAslFacility()
+{
+  return BrandingDetail::table().logXMAntiMalwareAslFacility;
+}
+const std::wstring& Branding::logIncomingConnectionsAslFacility()
+{
+  return BrandingDetail::table().logIncomingConnectionsAslFacility;
+}
+const std::wstring& Branding::logOutgoingConnectionsAslFacility()
+{
+  return BrandingDetail::table().logOutgoingConnectionsAslFacility;
+}
+const std::wstring& Branding::logFileTransferAslFacility()
+{
+  return BrandingDetail::table().logFileTransferAslFacility;
+}
+const std::wstring& Branding::logClipboardAslFacility()
+{
+  return BrandingDetail::table().logClipboardAslFacility;
+}
+const std::wstring& Branding::logCloudStorageAslFacility()
+{
+  return BrandingDetail::table().logCloudStorageAslFacility;
+}
+const std::wstring& Branding::logFileBoxAslFacility()
+{
+  return BrandingDetail::table().logFileBoxAslFacility;
+}
+const std::wstring& Branding::logSendFileAslFacility()
+{
+  return BrandingDetail::table().logSendFileAslFacility;
+}
+const std::wstring& Branding::remotePrintingDatabasePath()
+{
+  return BrandingDetail::table().remotePrintingDatabasePath;
+}
 
 } // namespace kxhelper

@@ -17,7 +17,10 @@
 
 namespace boost
 {
-namespace uuids { struct uuid; }
+namespace uuids
+{
+struct uuid;
+}
 } // namespace boost
 
 namespace ByteArrayHelper

@@ -5,7 +5,9 @@
 namespace kxhelper
 {
 
-ByteBudget::ByteBudget(uint64_t limit, ByteBudget* parent) : m_Limit(limit), m_Parent(parent)
+ByteBudget::ByteBudget(uint64_t limit, ByteBudget* parent)
+  : m_Limit(limit)
+  , m_Parent(parent)
 {
 }
 
@@ -38,7 +40,8 @@ void ByteBudget::GiveBack(uint64_t bytes)
 }
 
 ByteBudget::Charge::Charge(Charge&& other) noexcept
-    : m_Budget(std::exchange(other.m_Budget, nullptr)), m_Size(std::exchange(other.m_Size, 0))
+  : m_Budget(std::exchange(other.m_Budget, nullptr))
+  , m_Size(std::exchange(other.m_Size, 0))
 {
 }
 

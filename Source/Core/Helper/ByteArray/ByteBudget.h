@@ -23,7 +23,10 @@ public:
   {
   public:
     Charge() = default;
-    explicit Charge(ByteBudget& budget) : m_Budget(&budget) {}
+    explicit Charge(ByteBudget& budget)
+      : m_Budget(&budget)
+    {
+    }
     Charge(Charge&& other) noexcept;
     Charge& operator=(Charge&& other) noexcept;
     Charge(const Charge&) = delete;

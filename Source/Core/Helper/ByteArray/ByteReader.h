@@ -16,7 +16,11 @@ class ByteReader
 {
 public:
   // Null bytes read as none, whatever the length says.
-  ByteReader(const unsigned char* bytes, uint64_t length) : m_Bytes(bytes), m_Length(bytes ? length : 0) {}
+  ByteReader(const unsigned char* bytes, uint64_t length)
+    : m_Bytes(bytes)
+    , m_Length(bytes ? length : 0)
+  {
+  }
 
   uint64_t GetPosition() const { return m_Position; }
   uint64_t GetRemaining() const { return m_Length - m_Position; }

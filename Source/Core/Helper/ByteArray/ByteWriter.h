@@ -13,7 +13,10 @@ namespace kxhelper
 class ByteWriter
 {
 public:
-  explicit ByteWriter(std::vector<unsigned char>& buffer) : m_Buffer(buffer) {}
+  explicit ByteWriter(std::vector<unsigned char>& buffer)
+    : m_Buffer(buffer)
+  {
+  }
 
   template <typename T>
   void Write(T value)

@@ -43,8 +43,7 @@ boost::shared_array<unsigned char> AllocateWipingSharedByteBuffer(uint64_t lengt
   if (length > SIZE_MAX)
     throw std::bad_alloc();
   // Should the control block fail to allocate, shared_array hands the bytes to the deleter.
-  return boost::shared_array<unsigned char>(new unsigned char[static_cast<size_t>(length)],
-                                            WipingByteDeleter{length});
+  return boost::shared_array<unsigned char>(new unsigned char[static_cast<size_t>(length)], WipingByteDeleter{length});
 }
 
 ByteArrayTuple MakeWipingByteArrayTuple(uint64_t length)

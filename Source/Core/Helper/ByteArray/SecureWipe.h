@@ -26,7 +26,10 @@ void SecureWipe(const ByteArrayTuple& bytes) noexcept;
 class ScopedWipe
 {
 public:
-  explicit ScopedWipe(const ByteArrayTuple& bytes) noexcept : m_Bytes(bytes) {}
+  explicit ScopedWipe(const ByteArrayTuple& bytes) noexcept
+    : m_Bytes(bytes)
+  {
+  }
   ~ScopedWipe() { SecureWipe(m_Bytes); }
   ScopedWipe(const ScopedWipe&) = delete;
   ScopedWipe& operator=(const ScopedWipe&) = delete;

@@ -3,8 +3,8 @@
 #include "Core/Helper/ByteArray/LittleEndian.h"
 #include "Core/Helper/ByteArray/UniqueByteCopy.h"
 #include "Core/Helper/CCommand/CommandPriority.h"
-#include "Core/Helper/CCommand/ICCommandAttachment.h"
 #include "Core/Helper/CCommand/IByteSink.h"
+#include "Core/Helper/CCommand/ICCommandAttachment.h"
 #include "Core/Helper/CCommand/StreamHeader.h"
 #include "Core/Helper/CommandTypes/BitScramble.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
@@ -32,14 +32,14 @@ CCommand::CCommand(uint16_t commandType, const void* data, uint64_t dataLength)
 }
 
 CCommand::CCommand(const CCommand& other)
-    : type(other.type),
-      length(other.length),
-      m_Payload(CopyToUniqueBuffer(other.m_Payload.get(), other.m_Allocated)),
-      m_Allocated(m_Payload ? other.m_Allocated : 0),
-      priority(other.priority),
-      attachment(other.attachment ? other.attachment->Clone() : nullptr),
-      streamClass(other.streamClass),
-      segmentFlags(other.segmentFlags)
+  : type(other.type)
+  , length(other.length)
+  , m_Payload(CopyToUniqueBuffer(other.m_Payload.get(), other.m_Allocated))
+  , m_Allocated(m_Payload ? other.m_Allocated : 0)
+  , priority(other.priority)
+  , attachment(other.attachment ? other.attachment->Clone() : nullptr)
+  , streamClass(other.streamClass)
+  , segmentFlags(other.segmentFlags)
 {
 }
 
@@ -53,14 +53,14 @@ CCommand& CCommand::operator=(const CCommand& other)
 }
 
 CCommand::CCommand(CCommand&& other) noexcept
-    : type(other.type),
-      length(other.length),
-      m_Payload(std::move(other.m_Payload)),
-      m_Allocated(other.m_Allocated),
-      priority(other.priority),
-      attachment(std::move(other.attachment)),
-      streamClass(other.streamClass),
-      segmentFlags(other.segmentFlags)
+  : type(other.type)
+  , length(other.length)
+  , m_Payload(std::move(other.m_Payload))
+  , m_Allocated(other.m_Allocated)
+  , priority(other.priority)
+  , attachment(std::move(other.attachment))
+  , streamClass(other.streamClass)
+  , segmentFlags(other.segmentFlags)
 {
   other.SetData(0, nullptr, 0);
 }

@@ -29,7 +29,7 @@ public:
   static constexpr uint8_t SegmentLast = 0x02;
   static constexpr uint8_t SegmentQueueBit = 0x04;
   static constexpr uint8_t SegmentDefault = SegmentFirst | SegmentLast;
-  static constexpr uint32_t DefaultPriority = 136;  // GWP_StandardDeflate
+  static constexpr uint32_t DefaultPriority = 136; // GWP_StandardDeflate
 
   // Type 0, no payload, priority 136, segment flags 3, stream class 0, no attachment.
   CCommand();

@@ -15,7 +15,10 @@ namespace kxhelper
 class StreambufByteSink : public IByteSink
 {
 public:
-  explicit StreambufByteSink(boost::asio::streambuf& buffer) : m_Buffer(buffer) {}
+  explicit StreambufByteSink(boost::asio::streambuf& buffer)
+    : m_Buffer(buffer)
+  {
+  }
 
   void Append(const unsigned char* bytes, size_t count) override
   {

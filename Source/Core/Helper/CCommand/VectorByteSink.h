@@ -11,7 +11,10 @@ namespace kxhelper
 class VectorByteSink : public IByteSink
 {
 public:
-  explicit VectorByteSink(std::vector<unsigned char>& bytes) : m_Bytes(bytes) {}
+  explicit VectorByteSink(std::vector<unsigned char>& bytes)
+    : m_Bytes(bytes)
+  {
+  }
 
   void Append(const unsigned char* bytes, size_t count) override;
   void Reserve(size_t count) override;

@@ -4,7 +4,7 @@
 
 namespace SupportedStreamFeaturesDetail
 {
-constexpr uint64_t DesktopStreamFeatures = 127;  // shared by types 2 and 10
+constexpr uint64_t DesktopStreamFeatures = 127; // shared by types 2 and 10
 constexpr bool Vp9DecodingAvailable = true;
 constexpr std::size_t TableSize = 35;
 } // namespace SupportedStreamFeaturesDetail
@@ -15,14 +15,18 @@ uint64_t GetSupportedStreamFeatures(uint32_t streamType)
   switch (streamType)
   {
   case 2:
-  case 10: return DesktopStreamFeatures;
-  case 4: return Vp9DecodingAvailable ? 7 : 3;
+  case 10:
+    return DesktopStreamFeatures;
+  case 4:
+    return Vp9DecodingAvailable ? 7 : 3;
   case 7:
   case 9:
   case 13:
   case 27:
-  case 28: return 0;
-  default: return streamType >= 1 && streamType <= 29 ? 1 : 0;
+  case 28:
+    return 0;
+  default:
+    return streamType >= 1 && streamType <= 29 ? 1 : 0;
   }
 }
 

@@ -20,7 +20,8 @@ public:
 
   AccountContext() = default;
   AccountContext(uint32_t accountId, uint32_t accountSessionId)
-      : AccountId(accountId), AccountSessionId(accountSessionId)
+    : AccountId(accountId)
+    , AccountSessionId(accountSessionId)
   {
   }
 

@@ -21,7 +21,11 @@ public:
   static constexpr uint8_t CommandClass = 25;
   static constexpr uint8_t CommandType = 64;
 
-  AckWasRead(const boost::uuids::uuid& messageId, const ChatEndpoint& endpoint) : MessageId(messageId), Endpoint(endpoint) {}
+  AckWasRead(const boost::uuids::uuid& messageId, const ChatEndpoint& endpoint)
+    : MessageId(messageId)
+    , Endpoint(endpoint)
+  {
+  }
 
   static ByteArrayTuple Serialize(const AckWasRead& record);
 

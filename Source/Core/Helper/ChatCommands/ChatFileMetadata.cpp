@@ -9,14 +9,17 @@ namespace kxhelper
 namespace ChatCommands
 {
 
-ChatFileMetadata::ChatFileMetadata() : BlobId(boost::uuids::nil_uuid())
+ChatFileMetadata::ChatFileMetadata()
+  : BlobId(boost::uuids::nil_uuid())
 {
 }
 
 ChatFileMetadata::ChatFileMetadata(const boost::uuids::uuid& blobId, const std::string& blobStorageName,
                                    const ByteArrayTuple& encryptedDataHash, uint64_t encryptedDataSize)
-    : BlobId(blobId), BlobStorageName(blobStorageName), EncryptedDataHash(encryptedDataHash),
-      EncryptedDataSize(encryptedDataSize)
+  : BlobId(blobId)
+  , BlobStorageName(blobStorageName)
+  , EncryptedDataHash(encryptedDataHash)
+  , EncryptedDataSize(encryptedDataSize)
 {
 }
 

@@ -9,7 +9,8 @@ namespace kxhelper
 namespace ChatHistoryCommands
 {
 
-ChatHistoryMessageData::ChatHistoryMessageData() : RoomUuid(boost::uuids::nil_uuid())
+ChatHistoryMessageData::ChatHistoryMessageData()
+  : RoomUuid(boost::uuids::nil_uuid())
 {
 }
 

@@ -12,7 +12,8 @@ namespace kxhelper
 namespace ChatCommands
 {
 
-ChatMessageData::ChatMessageData() : MessageId(boost::uuids::nil_uuid())
+ChatMessageData::ChatMessageData()
+  : MessageId(boost::uuids::nil_uuid())
 {
 }
 
@@ -22,8 +23,7 @@ ChatMessageData ChatMessageData::Deserialize(const ByteArrayTuple& bytes)
       bytes, CommandClass, CommandType, L"ChatMessageData::Deserialize: Deserialization failed",
       [](const BCommandExtractor& extractor, ChatMessageData& message) {
         int32_t type = 0;
-        const bool required = extractor.TryGetParamGuid(1, message.MessageId) &&
-                              extractor.TryGetParamInt(2, type) &&
+        const bool required = extractor.TryGetParamGuid(1, message.MessageId) && extractor.TryGetParamInt(2, type) &&
                               RecordConvention::TryGetParamRoomId(extractor, 3, 4, message.RoomId) &&
                               RecordConvention::TryGetParamEndpoint(extractor, 5, message.Sender) &&
                               extractor.TryGetParam(6, message.Content) &&
@@ -41,8 +41,8 @@ ChatMessageData ChatMessageData::Deserialize(const ByteArrayTuple& bytes)
 bool ChatMessageData::IsValid() const
 {
   const uint32_t type = static_cast<uint32_t>(MessageType);
-  return !MessageId.is_nil() && type >= 1 && type <= ChatMessageTypeLastValue && RoomId.IsValid() &&
-         Sender.IsValid() && Content.get<0>() != 0 && !WrittenAt.is_not_a_date_time();
+  return !MessageId.is_nil() && type >= 1 && type <= ChatMessageTypeLastValue && RoomId.IsValid() && Sender.IsValid() &&
+         Content.get<0>() != 0 && !WrittenAt.is_not_a_date_time();
 }
 
 } // namespace ChatCommands

@@ -4,8 +4,8 @@
 // content is in the chat message model's form for the message type (encrypted with the room key).
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/Identifiers/ChatEndpoint.h"
 #include "Core/Helper/ChatCommands/ChatMessageType.h"
+#include "Core/Helper/Identifiers/ChatEndpoint.h"
 #include "Core/Helper/Identifiers/ChatRoomId.h"
 
 #include <boost/date_time/posix_time/ptime.hpp>

@@ -12,7 +12,8 @@ namespace kxhelper
 namespace ChatCommands
 {
 
-ChatMessageDeliveryFailedData::ChatMessageDeliveryFailedData() : MessageId(boost::uuids::nil_uuid())
+ChatMessageDeliveryFailedData::ChatMessageDeliveryFailedData()
+  : MessageId(boost::uuids::nil_uuid())
 {
 }
 

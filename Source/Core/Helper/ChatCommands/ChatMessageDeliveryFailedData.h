@@ -3,8 +3,8 @@
 // A message was not delivered to a member of the room (class 25, type 62). Read only.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/Identifiers/ChatEndpoint.h"
 #include "Core/Helper/ChatCommands/ChatMessageDeliveryFailedReason.h"
+#include "Core/Helper/Identifiers/ChatEndpoint.h"
 #include "Core/Helper/Identifiers/ChatRoomId.h"
 
 #include <boost/date_time/posix_time/ptime.hpp>

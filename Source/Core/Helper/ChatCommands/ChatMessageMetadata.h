@@ -19,7 +19,10 @@ public:
   static constexpr uint8_t CommandType = 83;
 
   ChatMessageMetadata() = default;
-  explicit ChatMessageMetadata(uint64_t fileSize) : FileSize(fileSize) {}
+  explicit ChatMessageMetadata(uint64_t fileSize)
+    : FileSize(fileSize)
+  {
+  }
 
   static ByteArrayTuple Serialize(const ChatMessageMetadata& record);
 

@@ -13,7 +13,7 @@ enum class ChatMessageType : uint32_t
   Undefined = 0,
   RegularText = 1,
   WithoutContent = 2,
-  RoomEvent = 3,            // members added or removed, member deleted
+  RoomEvent = 3, // members added or removed, member deleted
   RemovedMembersEvent = 4,
   File = 5
 };

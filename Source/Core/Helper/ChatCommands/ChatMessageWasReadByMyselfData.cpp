@@ -10,7 +10,8 @@ namespace kxhelper
 namespace ChatCommands
 {
 
-ChatMessageWasReadByMyselfData::ChatMessageWasReadByMyselfData() : MessageId(boost::uuids::nil_uuid())
+ChatMessageWasReadByMyselfData::ChatMessageWasReadByMyselfData()
+  : MessageId(boost::uuids::nil_uuid())
 {
 }
 

@@ -21,7 +21,10 @@ public:
   static constexpr uint8_t CommandType = 52;
 
   ChatMessageWasReadByMyselfData();
-  explicit ChatMessageWasReadByMyselfData(const boost::uuids::uuid& messageId) : MessageId(messageId) {}
+  explicit ChatMessageWasReadByMyselfData(const boost::uuids::uuid& messageId)
+    : MessageId(messageId)
+  {
+  }
 
   static ByteArrayTuple Serialize(const ChatMessageWasReadByMyselfData& record);
   // Never throws; an invalid record reads as the nil id.

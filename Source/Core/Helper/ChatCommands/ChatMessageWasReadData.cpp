@@ -12,7 +12,8 @@ namespace kxhelper
 namespace ChatCommands
 {
 
-ChatMessageWasReadData::ChatMessageWasReadData() : MessageId(boost::uuids::nil_uuid())
+ChatMessageWasReadData::ChatMessageWasReadData()
+  : MessageId(boost::uuids::nil_uuid())
 {
 }
 

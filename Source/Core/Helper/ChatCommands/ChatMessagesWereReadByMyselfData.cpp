@@ -13,7 +13,8 @@ namespace ChatCommands
 
 ChatMessagesWereReadByMyselfData::ChatMessagesWereReadByMyselfData(const std::set<boost::uuids::uuid>& messageIds,
                                                                    const boost::posix_time::ptime& readAt)
-    : MessageIds(messageIds.begin(), messageIds.end()), ReadAt(readAt)
+  : MessageIds(messageIds.begin(), messageIds.end())
+  , ReadAt(readAt)
 {
 }
 

@@ -33,12 +33,12 @@ ChatRoomData ChatRoomData::Deserialize(const ByteArrayTuple& bytes)
         int32_t revision = 0;
         int32_t type = 0;
         uint8_t state = 0;
-        const bool required =
-            RecordConvention::TryGetParamRoomId(extractor, 1, 2, room.RoomId) &&
-            extractor.TryGetParamInt(11, revision) && extractor.TryGetParamInt(3, type) &&
-            extractor.TryGetParamByte(4, state) &&
-            extractor.TryGetParamVector(7, &ChatRoomMemberData::Deserialize, room.Members) &&
-            extractor.TryGetParamPTime(8, room.LastActivity) && extractor.TryGetParamBool(12, room.IsMuted);
+        const bool required = RecordConvention::TryGetParamRoomId(extractor, 1, 2, room.RoomId) &&
+                              extractor.TryGetParamInt(11, revision) && extractor.TryGetParamInt(3, type) &&
+                              extractor.TryGetParamByte(4, state) &&
+                              extractor.TryGetParamVector(7, &ChatRoomMemberData::Deserialize, room.Members) &&
+                              extractor.TryGetParamPTime(8, room.LastActivity) &&
+                              extractor.TryGetParamBool(12, room.IsMuted);
         room.RoomRevision = static_cast<uint32_t>(revision);
         room.RoomType = static_cast<ChatRoomType>(static_cast<uint32_t>(type));
 
@@ -60,8 +60,8 @@ bool ChatRoomData::IsValid() const
 {
   const bool membersValid = std::all_of(Members.begin(), Members.end(),
                                         [](const ChatRoomMemberData& member) { return member.Endpoint.IsValid(); });
-  const bool hasMyself = std::any_of(Members.begin(), Members.end(),
-                                     [](const ChatRoomMemberData& member) { return member.IsMyself; });
+  const bool hasMyself =
+      std::any_of(Members.begin(), Members.end(), [](const ChatRoomMemberData& member) { return member.IsMyself; });
   return membersValid && hasMyself && RoomId.IsValid() && RoomRevision != 0 && !LastActivity.is_not_a_date_time() &&
          (RoomType == ChatRoomType::Private || RoomType == ChatRoomType::Group) &&
          ChatRoomDataDetail::IsKnownState(RoomState);

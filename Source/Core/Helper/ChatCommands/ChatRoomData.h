@@ -4,10 +4,10 @@
 // the leaving-member information stay encrypted with the room key; the room model decrypts them.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/Identifiers/ChatRoomId.h"
 #include "Core/Helper/ChatCommands/ChatRoomMemberData.h"
 #include "Core/Helper/ChatCommands/ChatRoomState.h"
 #include "Core/Helper/ChatCommands/ChatRoomType.h"
+#include "Core/Helper/Identifiers/ChatRoomId.h"
 
 #include <boost/date_time/posix_time/ptime.hpp>
 

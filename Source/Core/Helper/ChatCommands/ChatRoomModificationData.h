@@ -4,8 +4,8 @@
 // the parameters; the synchronisation code filters with IsValid.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/Identifiers/ChatRoomId.h"
 #include "Core/Helper/ChatCommands/ChatRoomState.h"
+#include "Core/Helper/Identifiers/ChatRoomId.h"
 
 #include <cstdint>
 

@@ -19,7 +19,11 @@ public:
   static constexpr uint8_t CommandType = 70;
 
   ChatRoomSyncData() = default;
-  ChatRoomSyncData(const ChatRoomId& roomId, uint32_t roomRevision) : RoomId(roomId), RoomRevision(roomRevision) {}
+  ChatRoomSyncData(const ChatRoomId& roomId, uint32_t roomRevision)
+    : RoomId(roomId)
+    , RoomRevision(roomRevision)
+  {
+  }
 
   static ByteArrayTuple Serialize(const ChatRoomSyncData& record);
 

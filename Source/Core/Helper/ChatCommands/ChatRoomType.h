@@ -11,8 +11,8 @@ namespace ChatCommands
 enum class ChatRoomType : uint32_t
 {
   Undefined = 0,
-  Private = 1,  // two members, no title; named after the other member
-  Group = 2,    // carries a title
+  Private = 1, // two members, no title; named after the other member
+  Group = 2,   // carries a title
   GroupWithSharedHistory = 3
 };
 

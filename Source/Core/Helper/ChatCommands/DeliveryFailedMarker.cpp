@@ -10,7 +10,9 @@ namespace kxhelper
 namespace ChatHistoryCommands
 {
 
-DeliveryFailedMarker::DeliveryFailedMarker() : MessageId(boost::uuids::nil_uuid()), RoomUuid(boost::uuids::nil_uuid())
+DeliveryFailedMarker::DeliveryFailedMarker()
+  : MessageId(boost::uuids::nil_uuid())
+  , RoomUuid(boost::uuids::nil_uuid())
 {
 }
 

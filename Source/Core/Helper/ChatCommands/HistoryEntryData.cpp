@@ -30,7 +30,8 @@ std::wstring MessageTypeText(const boost::optional<ChatCommands::ChatMessageType
 
 } // namespace HistoryEntryDataDetail
 
-HistoryEntryData::HistoryEntryData() : MessageId(boost::uuids::nil_uuid())
+HistoryEntryData::HistoryEntryData()
+  : MessageId(boost::uuids::nil_uuid())
 {
 }
 
@@ -87,7 +88,8 @@ HistoryEntryData HistoryEntryData::Deserialize(const ByteArrayTuple& bytes)
              L"HistoryEntryData::Deserialize: Invalid HistoryEntryData: message id %1%, written at %2%, sender "
              L"endpoint %3%, length of messagedata %4%, messageType %5%",
              GuidToString(entry.MessageId, GuidFormatPlain), boost::posix_time::to_simple_wstring(entry.WrittenAt),
-             entry.Sender.ToString(), entry.MessageData.get<0>(), HistoryEntryDataDetail::MessageTypeText(entry.MessageType));
+             entry.Sender.ToString(), entry.MessageData.get<0>(),
+             HistoryEntryDataDetail::MessageTypeText(entry.MessageType));
       });
 }
 

@@ -4,9 +4,9 @@
 // data, its ChatHistoryMessageData encrypted with the history key (opaque here).
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/Identifiers/ChatEndpoint.h"
 #include "Core/Helper/ChatCommands/ChatMessageDeliveryFailedReason.h"
 #include "Core/Helper/ChatCommands/ChatMessageType.h"
+#include "Core/Helper/Identifiers/ChatEndpoint.h"
 
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <boost/optional/optional.hpp>
@@ -40,7 +40,8 @@ public:
   // Not-a-date-time when the message was not read.
   boost::posix_time::ptime ReadAt;
   ChatCommands::ChatEndpoint Sender;
-  ChatCommands::ChatMessageDeliveryFailedReason DeliveryFailedReason = ChatCommands::ChatMessageDeliveryFailedReason::None;
+  ChatCommands::ChatMessageDeliveryFailedReason DeliveryFailedReason =
+      ChatCommands::ChatMessageDeliveryFailedReason::None;
   boost::optional<ChatCommands::ChatMessageType> MessageType;
 };
 

@@ -19,7 +19,10 @@ constexpr int FormatError = 14;
 
 KeyInfo::KeyInfo(const ChatEndpoint& creatorEndpoint, const boost::optional<ByteArrayTuple>& creatorKey,
                  const ByteArrayTuple& encryptedKey, const std::wstring& keyRingId)
-    : creatorEndpoint(creatorEndpoint), creatorKey(creatorKey), encryptedKey(encryptedKey), keyRingId(keyRingId)
+  : creatorEndpoint(creatorEndpoint)
+  , creatorKey(creatorKey)
+  , encryptedKey(encryptedKey)
+  , keyRingId(keyRingId)
 {
 }
 
@@ -43,7 +46,8 @@ KeyInfo KeyInfo::DeserializeKeyInfo(const ByteArrayTuple& bytes)
   }
   catch (const kxstd::CException& e)
   {
-    throw kxencrypt::CryptoException(std::string("KeyInfo::DeserializeKeyInfo: Deserialization failed with:") + e.what(),
+    throw kxencrypt::CryptoException(std::string("KeyInfo::DeserializeKeyInfo: Deserialization failed with:") +
+                                         e.what(),
                                      KeyInfoDetail::FormatError);
   }
 

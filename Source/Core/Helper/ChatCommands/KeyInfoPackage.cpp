@@ -17,16 +17,17 @@ constexpr int FormatError = 14;
 
 [[noreturn]] void Fail(const char* reason)
 {
-  throw kxencrypt::CryptoException(std::string("KeyInfoPackage::DeserializeKeyInfoPackage: Deserialization failed ") +
-                                       reason,
-                                   FormatError);
+  throw kxencrypt::CryptoException(
+      std::string("KeyInfoPackage::DeserializeKeyInfoPackage: Deserialization failed ") + reason, FormatError);
 }
 
 } // namespace KeyInfoPackageDetail
 
 KeyInfoPackage::KeyInfoPackage(const ChatEndpoint& receiverEndpoint, const ByteArrayTuple& keyInfoData,
                                const ByteArrayTuple& signature)
-    : receiverEndpoint(receiverEndpoint), keyInfoData(keyInfoData), signature(signature)
+  : receiverEndpoint(receiverEndpoint)
+  , keyInfoData(keyInfoData)
+  , signature(signature)
 {
 }
 

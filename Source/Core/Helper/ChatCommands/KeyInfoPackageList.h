@@ -20,7 +20,11 @@ public:
   static constexpr uint8_t CommandClass = 25;
   static constexpr uint8_t CommandType = 28;
 
-  KeyInfoPackageList(const std::vector<KeyInfoPackage>& packages, int flag) : packages(packages), flag(flag) {}
+  KeyInfoPackageList(const std::vector<KeyInfoPackage>& packages, int flag)
+    : packages(packages)
+    , flag(flag)
+  {
+  }
 
   // Param 1 is the list of serialized packages, absent when there are none; param 2 is an empty
   // parameter when the flag is not 0 (the room-key code always sets it).

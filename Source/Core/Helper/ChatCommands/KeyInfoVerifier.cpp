@@ -27,7 +27,8 @@ std::string Describe(const ChatEndpoint& creator)
 } // namespace KeyInfoVerifierDetail
 
 KeyInfoVerifier::KeyInfoVerifier(TrustedKeyLookup trustedKeyLookup, SignatureCheck signatureCheck)
-    : m_TrustedKeyLookup(std::move(trustedKeyLookup)), m_SignatureCheck(std::move(signatureCheck))
+  : m_TrustedKeyLookup(std::move(trustedKeyLookup))
+  , m_SignatureCheck(std::move(signatureCheck))
 {
 }
 

@@ -9,8 +9,8 @@
 // passes in as well.
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/Identifiers/ChatEndpoint.h"
 #include "Core/Helper/ChatCommands/KeyInfo.h"
+#include "Core/Helper/Identifiers/ChatEndpoint.h"
 
 #include <boost/optional/optional.hpp>
 

@@ -21,7 +21,11 @@ public:
   static constexpr uint8_t CommandType = 47;
 
   LeavingMemberInfo() = default;
-  LeavingMemberInfo(const ChatRoomId& roomId, const ChatEndpoint& endpoint) : RoomId(roomId), Endpoint(endpoint) {}
+  LeavingMemberInfo(const ChatRoomId& roomId, const ChatEndpoint& endpoint)
+    : RoomId(roomId)
+    , Endpoint(endpoint)
+  {
+  }
 
   static ByteArrayTuple Serialize(const LeavingMemberInfo& record);
   // Never throws; valid only with a valid room id and a valid endpoint, else the default.

@@ -10,7 +10,8 @@ namespace kxhelper
 namespace ChatCommands
 {
 
-MarkChatMessageAsReadData::MarkChatMessageAsReadData() : MessageId(boost::uuids::nil_uuid())
+MarkChatMessageAsReadData::MarkChatMessageAsReadData()
+  : MessageId(boost::uuids::nil_uuid())
 {
 }
 

@@ -22,7 +22,8 @@ public:
 
   MarkChatMessageAsReadData();
   MarkChatMessageAsReadData(const boost::uuids::uuid& messageId, const boost::posix_time::ptime& readAt)
-      : MessageId(messageId), ReadAt(readAt)
+    : MessageId(messageId)
+    , ReadAt(readAt)
   {
   }
 

@@ -10,7 +10,9 @@ namespace kxhelper
 namespace ChatHistoryCommands
 {
 
-ReadMarker::ReadMarker() : MessageId(boost::uuids::nil_uuid()), RoomUuid(boost::uuids::nil_uuid())
+ReadMarker::ReadMarker()
+  : MessageId(boost::uuids::nil_uuid())
+  , RoomUuid(boost::uuids::nil_uuid())
 {
 }
 

@@ -22,7 +22,8 @@ public:
   static constexpr uint8_t CommandType = 86;
 
   SharedHistoryPosition(const boost::posix_time::ptime& writtenAt, const boost::uuids::uuid& messageId)
-      : WrittenAt(writtenAt), MessageId(messageId)
+    : WrittenAt(writtenAt)
+    , MessageId(messageId)
   {
   }
 

@@ -19,7 +19,9 @@ SharedHistoryRoomKey SharedHistoryRoomKey::Deserialize(const ByteArrayTuple& byt
         key.KeyNumber = static_cast<uint32_t>(number);
         return required && key.IsValid();
       },
-      [](const SharedHistoryRoomKey&) { LogF(300, L"SharedHistoryRoomKey::Deserialize: Invalid SharedHistoryRoomKey"); });
+      [](const SharedHistoryRoomKey&) {
+        LogF(300, L"SharedHistoryRoomKey::Deserialize: Invalid SharedHistoryRoomKey");
+      });
 }
 
 bool SharedHistoryRoomKey::IsValid() const

@@ -4,7 +4,13 @@
 #include <optional>
 #include <string>
 
-namespace boost { namespace posix_time { class ptime; } }
+namespace boost
+{
+namespace posix_time
+{
+class ptime;
+}
+} // namespace boost
 
 namespace kxhelper
 {

@@ -60,7 +60,7 @@ std::wstring FormatTimeFixed(const boost::posix_time::ptime& time)
   return (boost::wformat(L"%4d/%02d/%2d  %02d:%02d:%02d.%06d") % static_cast<int>(date.year()) %
           static_cast<int>(date.month()) % static_cast<int>(date.day()) % timeOfDay.hours() % timeOfDay.minutes() %
           timeOfDay.seconds() % timeOfDay.fractional_seconds())
-    .str();
+      .str();
 }
 
 boost::posix_time::ptime RoundUpToMinutes(const boost::posix_time::ptime& time, int stepMinutes)
@@ -71,7 +71,7 @@ boost::posix_time::ptime RoundUpToMinutes(const boost::posix_time::ptime& time, 
   const double minute = static_cast<double>(timeOfDay.minutes());
   const long roundedMinute = static_cast<long>(std::ceil(minute / stepMinutes) * stepMinutes);
   return boost::posix_time::ptime(time.date(), boost::posix_time::hours(timeOfDay.hours()) +
-                                                 boost::posix_time::minutes(roundedMinute));
+                                                   boost::posix_time::minutes(roundedMinute));
 }
 
 std::int64_t ToMillisecondsSinceEpoch(const boost::posix_time::ptime& time)
@@ -85,9 +85,9 @@ boost::posix_time::ptime FromMillisecondsSinceEpoch(std::int64_t milliseconds)
   // from outside (wire, stored data) beyond the years 1400..9999 would give a time that fails
   // later when printed, or overflow. Refuse it here with boost's own error.
   static const std::int64_t s_Min =
-    (boost::posix_time::ptime(boost::posix_time::min_date_time) - TimeUtilsDetail::Epoch()).total_milliseconds();
+      (boost::posix_time::ptime(boost::posix_time::min_date_time) - TimeUtilsDetail::Epoch()).total_milliseconds();
   static const std::int64_t s_Max =
-    (boost::posix_time::ptime(boost::posix_time::max_date_time) - TimeUtilsDetail::Epoch()).total_milliseconds();
+      (boost::posix_time::ptime(boost::posix_time::max_date_time) - TimeUtilsDetail::Epoch()).total_milliseconds();
   if (milliseconds < s_Min || milliseconds > s_Max)
     throw boost::gregorian::bad_year();
   if (milliseconds >= 0)

@@ -7,8 +7,8 @@ std::wstring GetCommandTypeName(uint16_t type)
 {
   switch (type)
   {
-#define KX_COMMAND_TYPE_NAME(name) \
-  case name: \
+#define KX_COMMAND_TYPE_NAME(name)                                                                                     \
+  case name:                                                                                                           \
     return L## #name;
     KX_COMMAND_TYPE_NAME(CMD_IDENTIFY)
     KX_COMMAND_TYPE_NAME(CMD_REQUESTCONNECT)

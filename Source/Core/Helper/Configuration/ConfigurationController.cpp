@@ -154,7 +154,8 @@ std::vector<kxhelper::ByteArrayTuple> ConfigurationController::MakeParameterList
       parameter.AddParamUTF8OrEmpty(3, entry.second.GetText());
     else
     {
-      kxhelper::LogF(300, L"ConfigurationController::MakeParameterList(): Unexpected ValueType, aborting at parameter %1%",
+      kxhelper::LogF(300,
+                     L"ConfigurationController::MakeParameterList(): Unexpected ValueType, aborting at parameter %1%",
                      entry.first);
       return {};
     }

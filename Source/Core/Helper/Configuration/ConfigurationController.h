@@ -57,7 +57,8 @@ public:
   static bool HasInstance();
 
   // Serialized decision values, global without a session.
-  static void SetDecisionData(const std::optional<uint32_t>& sessionId, const std::vector<kxhelper::ByteArrayTuple>& values);
+  static void SetDecisionData(const std::optional<uint32_t>& sessionId,
+                              const std::vector<kxhelper::ByteArrayTuple>& values);
   static void ClearDecisionData(const std::optional<uint32_t>& sessionId, const std::vector<uint32_t>& decisionIds);
   static void SetProviderRegistration(bool registered);
   // Disconnecting the connection stops the receiver; the feature's registration count is

@@ -47,10 +47,10 @@ ConfigurationControllerImpl::ConfigurationControllerImpl(
     std::shared_ptr<IConfigurationSecureNetwork> secureNetwork,
     boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory> timerFactory,
     boost::shared_ptr<kxasyncwrapper::IIOService> ioService, boost::posix_time::time_duration requestTimeout)
-    : m_SecureNetwork(std::move(secureNetwork)),
-      m_TimerFactory(std::move(timerFactory)),
-      m_IOService(std::move(ioService)),
-      m_RequestTimeout(requestTimeout)
+  : m_SecureNetwork(std::move(secureNetwork))
+  , m_TimerFactory(std::move(timerFactory))
+  , m_IOService(std::move(ioService))
+  , m_RequestTimeout(requestTimeout)
 {
   if (m_TimerFactory)
     m_RequestTimer = m_TimerFactory->CreateTimer();
@@ -67,8 +67,8 @@ void ConfigurationControllerImpl::Start()
   if (!m_SecureNetwork)
     return;
   const std::weak_ptr<ConfigurationControllerImpl> self = weak_from_this();
-  m_PushConnection = m_SecureNetwork->SubscribeCommandClass(
-      ConfigurationCommandClass, [self](const SecureNetworkData& data) {
+  m_PushConnection =
+      m_SecureNetwork->SubscribeCommandClass(ConfigurationCommandClass, [self](const SecureNetworkData& data) {
         if (data.command.GetCommandType() != 3)
           return;
         if (data.ack)
@@ -88,8 +88,10 @@ void ConfigurationControllerImpl::Stop()
       unregistration.AddParamUInt(1, ConfigurationProviderId);
       Send(RegistrationProviderId, unregistration, [](const boost::system::error_code& error, const BCommand&) {
         if (error)
-          kxhelper::LogF(200, L"ConfigurationControllerImpl::HandleProviderUnregistrationResponse(): unregister failed with error %1%",
-                         ConfigurationControllerImplDetail::ErrorText(error));
+          kxhelper::LogF(
+              200,
+              L"ConfigurationControllerImpl::HandleProviderUnregistrationResponse(): unregister failed with error %1%",
+              ConfigurationControllerImplDetail::ErrorText(error));
       });
       m_State = NotRegistered;
     }
@@ -108,7 +110,8 @@ void ConfigurationControllerImpl::Stop()
   m_FeatureCounts.clear();
 }
 
-bool ConfigurationControllerImpl::UpdateDataInContainer(DecisionDataMap& container, const std::vector<ByteArrayTuple>& values)
+bool ConfigurationControllerImpl::UpdateDataInContainer(DecisionDataMap& container,
+                                                        const std::vector<ByteArrayTuple>& values)
 {
   bool changed = false;
   for (const ByteArrayTuple& entry : values)
@@ -125,7 +128,9 @@ bool ConfigurationControllerImpl::UpdateDataInContainer(DecisionDataMap& contain
       value = DecisionDataValue::FromInteger(command.GetParamInt(5).second);
     if (value.GetType() != type)
     {
-      kxhelper::LogF(300, L"ConfigurationControllerImpl: UpdateDataInContainer(): Change of decision data type (%1% -> %2%) not allowed, skipping",
+      kxhelper::LogF(300,
+                     L"ConfigurationControllerImpl: UpdateDataInContainer(): Change of decision data type (%1% -> %2%) "
+                     L"not allowed, skipping",
                      type, value.GetType());
       continue;
     }
@@ -230,8 +235,10 @@ void ConfigurationControllerImpl::HandleProviderRegistrationResponseInternal(con
 {
   if (error)
   {
-    kxhelper::LogF(200, L"ConfigurationControllerImpl::HandleProviderRegistrationResponseInternal(): register failed with error %1%",
-                   ConfigurationControllerImplDetail::ErrorText(error));
+    kxhelper::LogF(
+        200,
+        L"ConfigurationControllerImpl::HandleProviderRegistrationResponseInternal(): register failed with error %1%",
+        ConfigurationControllerImplDetail::ErrorText(error));
     return;
   }
   std::lock_guard<std::mutex> stateLock(m_StateMutex);
@@ -243,7 +250,7 @@ void ConfigurationControllerImpl::HandleProviderRegistrationResponseInternal(con
 }
 
 boost::signals2::connection ConfigurationControllerImpl::RegisterFeature(uint32_t sessionId, FeatureID featureId,
-                                                                        const SettingsReceiver& receiver)
+                                                                         const SettingsReceiver& receiver)
 {
   boost::signals2::connection connection;
   std::size_t receivers = 0;
@@ -268,8 +275,9 @@ boost::signals2::connection ConfigurationControllerImpl::RegisterFeature(uint32_
     const std::weak_ptr<ConfigurationControllerImpl> self = weak_from_this();
     if (m_IOService)
       m_IOService->Post([self, featureId, sessionId]() {
-        ConfigurationController::Dispatch(
-            self, [featureId, sessionId](ConfigurationControllerImpl& impl) { impl.RequestFeature(featureId, sessionId); });
+        ConfigurationController::Dispatch(self, [featureId, sessionId](ConfigurationControllerImpl& impl) {
+          impl.RequestFeature(featureId, sessionId);
+        });
       });
     return connection;
   }
@@ -305,7 +313,9 @@ void ConfigurationControllerImpl::DecrementRegisteredFeateurCount(FeatureID feat
     const auto found = m_FeatureCounts.find(featureId);
     if (found == m_FeatureCounts.end() || found->second == 0)
     {
-      kxhelper::LogF(200, L"ConfigurationControllerImpl::DecrementRegisteredFeateurCount(): count for featureID %1% does not exist or is zero",
+      kxhelper::LogF(200,
+                     L"ConfigurationControllerImpl::DecrementRegisteredFeateurCount(): count for featureID %1% does "
+                     L"not exist or is zero",
                      featureId);
       return;
     }
@@ -404,8 +414,9 @@ void ConfigurationControllerImpl::TriggerRequestLocked()
     if (features.empty() || parameters.empty())
       continue;
 
-    kxhelper::LogF(70, L"ConfigurationControllerImpl::TriggerRequest(): Sending out request for session %1% with features {%2%}",
-                   sessionId, ConfigurationControllerImplDetail::JoinIds(features));
+    kxhelper::LogF(
+        70, L"ConfigurationControllerImpl::TriggerRequest(): Sending out request for session %1% with features {%2%}",
+        sessionId, ConfigurationControllerImplDetail::JoinIds(features));
     BCommand command(1);
     command.SetCommandClass(ConfigurationCommandClass);
     command.AddParamUIntArray(1, features.begin(), features.end());
@@ -468,7 +479,9 @@ void ConfigurationControllerImpl::HandleRequestTimeout(uint64_t requestNumber)
   m_PendingRequestNumber = 0;
   if (m_State != RequestPending)
     return;
-  kxhelper::LogF(200, L"ConfigurationControllerImpl::HandleRequestTimeout(): no answer to the request for session %1% within %2% ms, taking the next request",
+  kxhelper::LogF(200,
+                 L"ConfigurationControllerImpl::HandleRequestTimeout(): no answer to the request for session %1% "
+                 L"within %2% ms, taking the next request",
                  m_PendingSessionId, m_RequestTimeout.total_milliseconds());
   m_State = Ready;
   TriggerRequestLocked();
@@ -480,7 +493,8 @@ std::optional<std::vector<ByteArrayTuple>> ConfigurationControllerImpl::ReadSucc
   // A result that is not 4 bytes long is no success, whatever its bytes.
   if (result.first != 4)
   {
-    kxhelper::LogF(300, L"ConfigurationControllerImpl::ProcessConfigurationResponse(): result has %1% bytes instead of 4",
+    kxhelper::LogF(300,
+                   L"ConfigurationControllerImpl::ProcessConfigurationResponse(): result has %1% bytes instead of 4",
                    reply.GetParam(1).get<0>());
     return std::nullopt;
   }
@@ -503,12 +517,15 @@ ConfigurationControllerImpl::ParseConfigurationEntries(const std::vector<ByteArr
   return parsed;
 }
 
-void ConfigurationControllerImpl::ProcessConfigurationResponse(const BCommand& reply, uint32_t sessionId, bool fullRequest)
+void ConfigurationControllerImpl::ProcessConfigurationResponse(const BCommand& reply, uint32_t sessionId,
+                                                               bool fullRequest)
 {
   const std::optional<std::vector<ByteArrayTuple>> entries = ReadSuccessfulResponse(reply);
   if (!entries)
     return;
-  kxhelper::LogF(70, L"ConfigurationControllerImpl::ProcessConfigurationResponse(): configuration for session %1% contains %2% features",
+  kxhelper::LogF(70,
+                 L"ConfigurationControllerImpl::ProcessConfigurationResponse(): configuration for session %1% contains "
+                 L"%2% features",
                  sessionId, entries->size());
   if (fullRequest)
   {
@@ -518,13 +535,16 @@ void ConfigurationControllerImpl::ProcessConfigurationResponse(const BCommand& r
   ParseReceivedConfigurations(*entries, sessionId);
 }
 
-void ConfigurationControllerImpl::ParseReceivedConfigurations(const std::vector<ByteArrayTuple>& entries, uint32_t sessionId)
+void ConfigurationControllerImpl::ParseReceivedConfigurations(const std::vector<ByteArrayTuple>& entries,
+                                                              uint32_t sessionId)
 {
   for (const auto& configuration : ParseConfigurationEntries(entries))
   {
     const FeatureID featureId = configuration.first;
     const SettingsList& settings = configuration.second;
-    kxhelper::LogF(70, L"ConfigurationControllerImpl::ParseReceivedConfigurations(): configuration for session %1%, feature %2%, contains %3% settings",
+    kxhelper::LogF(70,
+                   L"ConfigurationControllerImpl::ParseReceivedConfigurations(): configuration for session %1%, "
+                   L"feature %2%, contains %3% settings",
                    sessionId, featureId, settings.size());
     {
       std::lock_guard<std::mutex> lock(m_ConfigurationsMutex);

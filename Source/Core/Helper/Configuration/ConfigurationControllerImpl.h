@@ -19,8 +19,14 @@
 #include <utility>
 #include <vector>
 
-namespace kxasyncwrapper { class IDeadlineTimer; }
-namespace kxhelper { class BCommand; }
+namespace kxasyncwrapper
+{
+class IDeadlineTimer;
+}
+namespace kxhelper
+{
+class BCommand;
+}
 
 namespace kxconfiguration
 {
@@ -62,7 +68,8 @@ public:
   void RemoveSessionDecisionData(uint32_t sessionId);
   // No value re-sends the registration with the stored wish.
   void SetProviderRegistration(const std::optional<bool>& registered);
-  boost::signals2::connection RegisterFeature(uint32_t sessionId, FeatureID featureId, const SettingsReceiver& receiver);
+  boost::signals2::connection RegisterFeature(uint32_t sessionId, FeatureID featureId,
+                                              const SettingsReceiver& receiver);
   void DecrementRegisteredFeateurCount(FeatureID featureId);
   void SetShutdown();
 
@@ -72,8 +79,8 @@ public:
 
   // Answers, pushes and time-outs, reached through the facade.
   void HandleProviderRegistrationResponseInternal(const boost::system::error_code& error);
-  void HandleConfiguration(const boost::system::error_code& error, const kxhelper::BCommand& reply,
-                           uint32_t sessionId, bool fullRequest, uint64_t requestNumber);
+  void HandleConfiguration(const boost::system::error_code& error, const kxhelper::BCommand& reply, uint32_t sessionId,
+                           bool fullRequest, uint64_t requestNumber);
   void HandleRequestTimeout(uint64_t requestNumber);
 
   State GetState() const;

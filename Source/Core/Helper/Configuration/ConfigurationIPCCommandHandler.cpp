@@ -30,8 +30,10 @@ std::vector<uint32_t> ReadIdList(const ByteArrayTuple& bytes)
 
 void LogRefused(int32_t action, const kxinterprocessbase::INetworkIPCCommandHandler::Sender& sender)
 {
-  kxhelper::LogF(300, L"ConfigurationIPCCommandHandler::HandleNetworkIPCCommand(): refused action %1% from process %2% of session %3%",
-                 action, sender.processType, sender.sessionId);
+  kxhelper::LogF(
+      300,
+      L"ConfigurationIPCCommandHandler::HandleNetworkIPCCommand(): refused action %1% from process %2% of session %3%",
+      action, sender.processType, sender.sessionId);
 }
 
 std::optional<uint32_t> OptionalUInt(const BCommand& command, uint8_t id)
@@ -160,15 +162,18 @@ std::pair<bool, BCommand> ConfigurationIPCCommandHandler::HandleCommand(const BC
     ConfigurationController::RemoveSessionDecisionData(command.GetParamUInt(4).second);
     break;
   default:
-    kxhelper::LogF(200, L"ConfigurationIPCCommandHandler::HandleDirectCommand(): Received command with unexpected action type: %1%",
-                   action);
+    kxhelper::LogF(
+        200,
+        L"ConfigurationIPCCommandHandler::HandleDirectCommand(): Received command with unexpected action type: %1%",
+        action);
     result.first = false;
     break;
   }
   return result;
 }
 
-BCommand ConfigurationIPCCommandHandler::RegisterFeatureFromIpc(const BCommand& command, const std::optional<Sender>& sender)
+BCommand ConfigurationIPCCommandHandler::RegisterFeatureFromIpc(const BCommand& command,
+                                                                const std::optional<Sender>& sender)
 {
   BCommand reply(CommandType, CommandClass, command);
   reply.AddParamInt(1, ActionRegistrationAccepted);
@@ -216,7 +221,8 @@ BCommand ConfigurationIPCCommandHandler::RegisterFeatureFromIpc(const BCommand& 
   return reply;
 }
 
-bool ConfigurationIPCCommandHandler::EraseRegistrationLocked(const boost::uuids::uuid& registrationId, FeatureID& featureId)
+bool ConfigurationIPCCommandHandler::EraseRegistrationLocked(const boost::uuids::uuid& registrationId,
+                                                             FeatureID& featureId)
 {
   const auto found = m_Registrations.find(registrationId);
   if (found == m_Registrations.end())
@@ -237,7 +243,8 @@ bool ConfigurationIPCCommandHandler::EraseRegistrationLocked(const boost::uuids:
   return live;
 }
 
-void ConfigurationIPCCommandHandler::UnregisterFeatureFromIpc(const BCommand& command, const std::optional<Sender>& sender)
+void ConfigurationIPCCommandHandler::UnregisterFeatureFromIpc(const BCommand& command,
+                                                              const std::optional<Sender>& sender)
 {
   const boost::uuids::uuid registrationId = command.GetParamGuid(4).second;
   FeatureID featureId = 0;

@@ -31,7 +31,8 @@ class ConfigurationIPCCommandHandler : public IConfigurationIPCCommandHandler,
 {
 public:
   // Sends a command over the inter-process link to one process (type, session).
-  using SendToProcessFunction = std::function<bool(const kxhelper::BCommand&, uint32_t processType, uint32_t sessionId)>;
+  using SendToProcessFunction =
+      std::function<bool(const kxhelper::BCommand&, uint32_t processType, uint32_t sessionId)>;
   // Hands a command to the network service's own hub as if it had come back over the link.
   using LocalDeliveryFunction = std::function<void(const kxhelper::BCommand&)>;
 
@@ -86,7 +87,8 @@ private:
     std::optional<ProcessKey> owner;
   };
 
-  std::pair<bool, kxhelper::BCommand> HandleCommand(const kxhelper::BCommand& command, const std::optional<Sender>& sender);
+  std::pair<bool, kxhelper::BCommand> HandleCommand(const kxhelper::BCommand& command,
+                                                    const std::optional<Sender>& sender);
   bool IsAllowedFromProcess(int32_t action, const kxhelper::BCommand& command, const Sender& sender);
   kxhelper::BCommand RegisterFeatureFromIpc(const kxhelper::BCommand& command, const std::optional<Sender>& sender);
   void UnregisterFeatureFromIpc(const kxhelper::BCommand& command, const std::optional<Sender>& sender);

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 
-namespace kxhelper { class BCommand; }
+namespace kxhelper
+{
+class BCommand;
+}
 
 namespace kxconfiguration
 {

@@ -9,8 +9,17 @@
 #include <cstdint>
 #include <functional>
 
-namespace boost { namespace system { class error_code; } }
-namespace kxhelper { class BCommand; }
+namespace boost
+{
+namespace system
+{
+class error_code;
+}
+} // namespace boost
+namespace kxhelper
+{
+class BCommand;
+}
 
 namespace kxconfiguration
 {

@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
-namespace kxhelper { class BCommand; }
+namespace kxhelper
+{
+class BCommand;
+}
 
 namespace kxinterprocessbase
 {

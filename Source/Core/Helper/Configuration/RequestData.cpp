@@ -6,7 +6,8 @@ namespace kxconfiguration
 {
 
 RequestData::RequestData(uint32_t sessionId, std::set<uint32_t> features)
-    : m_SessionId(sessionId), m_Features(std::move(features))
+  : m_SessionId(sessionId)
+  , m_Features(std::move(features))
 {
 }
 

@@ -4,7 +4,10 @@
 
 #include <boost/shared_ptr.hpp>
 
-namespace kxhelper { class CRCmdAck; }
+namespace kxhelper
+{
+class CRCmdAck;
+}
 
 namespace kxconfiguration
 {

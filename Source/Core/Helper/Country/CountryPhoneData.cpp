@@ -28,7 +28,10 @@ void PutText(ByteWriter& out, const std::wstring& text)
 class Reader
 {
 public:
-  Reader(const unsigned char* data, uint64_t length) : m_Reader(data, length) {}
+  Reader(const unsigned char* data, uint64_t length)
+    : m_Reader(data, length)
+  {
+  }
 
   template <typename T>
   uint32_t Read(bool& whole)

@@ -15,7 +15,7 @@ struct CountryPhoneData
 {
   uint32_t id = 0;
   std::wstring countryName;
-  std::wstring countryCode;   // the calling code without "+"; "-2" marks the entry of all others
+  std::wstring countryCode; // the calling code without "+"; "-2" marks the entry of all others
   std::wstring phoneNumber;
   std::wstring rate;
   uint32_t flags = 0;

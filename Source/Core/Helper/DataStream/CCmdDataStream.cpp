@@ -12,15 +12,17 @@ namespace kxhelper
 {
 
 CCmdDataStream::CCmdDataStream(const CCommand& command)
-    // A command with a length but fewer bytes held is read only as far as its bytes go.
-    : m_Bytes(command.GetData()),
-      m_Size(static_cast<size_t>(std::min(command.length, command.GetAllocatedSize()))),
-      m_Type(command.type)
+  // A command with a length but fewer bytes held is read only as far as its bytes go.
+  : m_Bytes(command.GetData())
+  , m_Size(static_cast<size_t>(std::min(command.length, command.GetAllocatedSize())))
+  , m_Type(command.type)
 {
   Decode(0);
 }
 
-CCmdDataStream::CCmdDataStream(const unsigned char* rawV1Packet, size_t size) : m_Bytes(rawV1Packet), m_Size(size)
+CCmdDataStream::CCmdDataStream(const unsigned char* rawV1Packet, size_t size)
+  : m_Bytes(rawV1Packet)
+  , m_Size(size)
 {
   if (size <= 4)
     throw CCmdDataStreamException("CCmdDataStream(): not enough data: " + std::to_string(size));

@@ -3,6 +3,9 @@
 namespace kxhelper
 {
 
-CCmdDataStreamException::CCmdDataStreamException(const std::string& message) noexcept : CException(message) {}
+CCmdDataStreamException::CCmdDataStreamException(const std::string& message) noexcept
+  : CException(message)
+{
+}
 
 } // namespace kxhelper

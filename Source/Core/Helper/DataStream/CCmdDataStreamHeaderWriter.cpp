@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-CCmdDataStreamHeaderWriter::CCmdDataStreamHeaderWriter(kxhelper::CCommand& command) : m_Type(command.type)
+CCmdDataStreamHeaderWriter::CCmdDataStreamHeaderWriter(kxhelper::CCommand& command)
+  : m_Type(command.type)
 {
   using namespace kxhelper;
   unsigned char* payload = command.GetData();

@@ -4,7 +4,8 @@ namespace kxencrypt
 {
 
 BuddyDataException::BuddyDataException(const std::string& message, int code) noexcept
-    : CEncryptionError(message), m_Code(code)
+  : CEncryptionError(message)
+  , m_Code(code)
 {
 }
 

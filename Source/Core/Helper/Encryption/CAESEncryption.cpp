@@ -81,13 +81,15 @@ struct CAESEncryption::Direction
 };
 
 CAESEncryption::CAESEncryption()
-    : m_Encryption(std::make_unique<Direction>()), m_Decryption(std::make_unique<Direction>())
+  : m_Encryption(std::make_unique<Direction>())
+  , m_Decryption(std::make_unique<Direction>())
 {
 }
 
 CAESEncryption::CAESEncryption(const CAESEncryption& other)
-    : CSymmetricEncryption(other), m_Encryption(std::make_unique<Direction>(*other.m_Encryption)),
-      m_Decryption(std::make_unique<Direction>(*other.m_Decryption))
+  : CSymmetricEncryption(other)
+  , m_Encryption(std::make_unique<Direction>(*other.m_Encryption))
+  , m_Decryption(std::make_unique<Direction>(*other.m_Decryption))
 {
 }
 

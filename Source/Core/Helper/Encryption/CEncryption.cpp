@@ -3,12 +3,12 @@
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
 #include "Core/Helper/ByteArray/LittleEndian.h"
+#include "Core/Helper/ByteArray/SecureWipe.h"
 #include "Core/Helper/Checksum/Checksum.h"
 #include "Core/Helper/Encoding/Base64.h"
 #include "Core/Helper/Encryption/BuddyCipher.h"
 #include "Core/Helper/Encryption/LegacyCryptoKeys.h"
 #include "Core/Helper/Encryption/RsaPublicKeyLimits.h"
-#include "Core/Helper/ByteArray/SecureWipe.h"
 #include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/Random/KXAutoSeededRandomPool.h"
 #include "Core/Helper/TextHelpers/StringConversion.h"
@@ -46,7 +46,10 @@ constexpr uint32_t SignatureAlgorithmId = 0x2400;
 class LockedRandomPool : public CryptoPP::RandomNumberGenerator
 {
 public:
-  LockedRandomPool() : m_Pool(false, 32) {}
+  LockedRandomPool()
+    : m_Pool(false, 32)
+  {
+  }
 
   void GenerateBlock(CryptoPP::byte* output, size_t size) override
   {
@@ -176,9 +179,13 @@ struct CEncryption::PartnerKeys
   CryptoPP::RSAFunction signatureKey;
 };
 
-CEncryption::CEncryption() : m_PartnerKeys(std::make_unique<PartnerKeys>()) {}
+CEncryption::CEncryption()
+  : m_PartnerKeys(std::make_unique<PartnerKeys>())
+{
+}
 
-CEncryption::CEncryption(const CEncryption& other) : m_PartnerKeys(std::make_unique<PartnerKeys>(*other.m_PartnerKeys))
+CEncryption::CEncryption(const CEncryption& other)
+  : m_PartnerKeys(std::make_unique<PartnerKeys>(*other.m_PartnerKeys))
 {
 }
 

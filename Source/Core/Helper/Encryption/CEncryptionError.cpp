@@ -3,6 +3,9 @@
 namespace kxhelper
 {
 
-CEncryptionError::CEncryptionError(const std::string& message) noexcept : CException(ErrorCode, message) {}
+CEncryptionError::CEncryptionError(const std::string& message) noexcept
+  : CException(ErrorCode, message)
+{
+}
 
 } // namespace kxhelper

@@ -4,7 +4,8 @@ namespace kxencrypt
 {
 
 CryptoException::CryptoException(const std::string& message, int errorNumber) noexcept
-    : CEncryptionError(message), m_ErrorNumber(errorNumber)
+  : CEncryptionError(message)
+  , m_ErrorNumber(errorNumber)
 {
 }
 

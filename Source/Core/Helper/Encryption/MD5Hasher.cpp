@@ -13,9 +13,15 @@
 namespace kxhelper
 {
 
-MD5Hasher::MD5Hasher() : m_Hash(std::make_unique<CryptoPP::Weak1::MD5>()) {}
+MD5Hasher::MD5Hasher()
+  : m_Hash(std::make_unique<CryptoPP::Weak1::MD5>())
+{
+}
 
-MD5Hasher::MD5Hasher(const MD5Hasher& other) : m_Hash(std::make_unique<CryptoPP::Weak1::MD5>(*other.m_Hash)) {}
+MD5Hasher::MD5Hasher(const MD5Hasher& other)
+  : m_Hash(std::make_unique<CryptoPP::Weak1::MD5>(*other.m_Hash))
+{
+}
 
 MD5Hasher& MD5Hasher::operator=(const MD5Hasher& other)
 {

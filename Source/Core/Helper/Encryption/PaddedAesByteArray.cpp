@@ -1,8 +1,8 @@
 #include "Core/Helper/Encryption/PaddedAesByteArray.h"
 
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
-#include "Core/Helper/Random/KXAutoSeededRandomPool.h"
 #include "Core/Helper/Encryption/CEncryptionError.h"
+#include "Core/Helper/Random/KXAutoSeededRandomPool.h"
 
 #include <boost/format.hpp>
 

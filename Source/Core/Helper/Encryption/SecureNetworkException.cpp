@@ -3,6 +3,9 @@
 namespace kxencrypt
 {
 
-SecureNetworkException::SecureNetworkException(const std::string& message) noexcept : CEncryptionError(message) {}
+SecureNetworkException::SecureNetworkException(const std::string& message) noexcept
+  : CEncryptionError(message)
+{
+}
 
 } // namespace kxencrypt

@@ -64,7 +64,10 @@ private:
 class StillTimerFactory : public kxasyncwrapper::IDeadlineTimerFactory
 {
 public:
-  boost::shared_ptr<kxasyncwrapper::IDeadlineTimer> CreateSharedTimer() override { return boost::make_shared<StillTimer>(); }
+  boost::shared_ptr<kxasyncwrapper::IDeadlineTimer> CreateSharedTimer() override
+  {
+    return boost::make_shared<StillTimer>();
+  }
   std::unique_ptr<kxasyncwrapper::IDeadlineTimer> CreateTimer() override { return std::make_unique<StillTimer>(); }
   boost::posix_time::ptime Now() const override { return boost::posix_time::ptime(); }
 };
@@ -94,7 +97,10 @@ private:
 class AnsweringNetwork : public kxconfiguration::IConfigurationSecureNetwork
 {
 public:
-  explicit AnsweringNetwork(const kxhelper::BCommand& answer) : m_Answer(answer) {}
+  explicit AnsweringNetwork(const kxhelper::BCommand& answer)
+    : m_Answer(answer)
+  {
+  }
 
   void SendToProvider(uint32_t providerId, const kxhelper::BCommand&, const ProviderReplyCallback& reply) override
   {

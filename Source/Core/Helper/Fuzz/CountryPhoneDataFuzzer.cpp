@@ -16,8 +16,8 @@ void Check(bool condition)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  using kxhelper::PhoneWidgetType::CountryPhoneData;
   using CountryPhoneDataFuzzerDetail::Check;
+  using kxhelper::PhoneWidgetType::CountryPhoneData;
 
   const CountryPhoneData entry = CountryPhoneData::Deserialize(kxhelper::MakeByteArrayTuple(data, size));
   Check(!entry.isZelioNumber);

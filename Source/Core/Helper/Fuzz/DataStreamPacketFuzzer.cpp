@@ -4,9 +4,9 @@
 #include "Core/Helper/BCommand/BCommand.h"
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/DataStream/CCmdDataStream.h"
+#include "Core/Helper/DataStream/CCmdDataStreamException.h"
 #include "Core/Helper/Parser/BCommandParser.h"
 #include "Core/Helper/Parser/StreamAttachedDataParser.h"
-#include "Core/Helper/DataStream/CCmdDataStreamException.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
     }
     kxhelper::BCommandParser parser(1, 1 << 16, 1 << 18);
-    if (const boost::shared_ptr<kxhelper::BCommand> extracted = StreamAttachedDataParser::ExtractFromCCommand(parser, command))
+    if (const boost::shared_ptr<kxhelper::BCommand> extracted =
+            StreamAttachedDataParser::ExtractFromCCommand(parser, command))
       Check(extracted->GetSerializedSize() <= (1 << 16));
   }
   try

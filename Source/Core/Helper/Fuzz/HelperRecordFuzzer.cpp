@@ -5,14 +5,14 @@
 #include "Core/Helper/BCommand/BCommand.h"
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
-#include "Core/Helper/Statistics/StatisticsEvent.h"
-#include "Core/Helper/Statistics/StatisticsKeyTable.h"
 #include "Core/Helper/Meeting/MeetingIdentifier.h"
 #include "Core/Helper/Participant/CParticipant.h"
 #include "Core/Helper/Participant/CSparseArray.h"
 #include "Core/Helper/Participant/ParticipantDescription.h"
 #include "Core/Helper/Participant/ParticipantPermissionSet.h"
 #include "Core/Helper/RemoteSettings/RemoteSettingsHelper.h"
+#include "Core/Helper/Statistics/StatisticsEvent.h"
+#include "Core/Helper/Statistics/StatisticsKeyTable.h"
 #include "Core/Helper/Std/CException.h"
 
 #include <boost/system/error_code.hpp>

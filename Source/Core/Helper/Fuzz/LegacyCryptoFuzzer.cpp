@@ -9,10 +9,10 @@
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
 #include "Core/Helper/Encryption/CAESEncryption.h"
 #include "Core/Helper/Encryption/CEncryption.h"
+#include "Core/Helper/Encryption/CEncryptionError.h"
 #include "Core/Helper/Encryption/EncryptedConfigString.h"
 #include "Core/Helper/Encryption/LegacyCryptoKeys.h"
 #include "Core/Helper/Encryption/PaddedAesByteArray.h"
-#include "Core/Helper/Encryption/CEncryptionError.h"
 #include "TestSupport/TestData.h"
 
 #include <cryptopp/rsa.h>
@@ -61,7 +61,8 @@ void Initialize()
     unsigned char blob[300];
     uint32_t length = sizeof(blob);
     Check(kxhelper::CEncryption::GetOwnPublicKeyBlob(keyType, blob, &length));
-    Check(keyType == 0 ? Loopback().SetPartnerPublicKey(blob, length) : Loopback().SetPartnerSignatureKey(blob, length));
+    Check(keyType == 0 ? Loopback().SetPartnerPublicKey(blob, length)
+                       : Loopback().SetPartnerSignatureKey(blob, length));
   }
   // Fuzzing values, not secrets: the seeds were encrypted with them.
   Bytes storage(16);

@@ -26,7 +26,10 @@ public:
 class Handling : public kxhelper::IMIDHandling
 {
 public:
-  explicit Handling(int version) : m_Version(version) {}
+  explicit Handling(int version)
+    : m_Version(version)
+  {
+  }
   std::wstring GetMID() override { return L"mid" + std::to_wstring(m_Version); }
   int GetMIDVersion() override { return m_Version; }
 
@@ -49,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   for (int version = 0; version <= 2; ++version)
     mid.AddMIDHandling(boost::make_shared<Handling>(version));
   mid.UpdateAllMIDs();
-  if (mid.GetMID().empty())  // throws if the stored version was applied without a check
+  if (mid.GetMID().empty()) // throws if the stored version was applied without a check
     std::abort();
 
   const std::wstring text = kxstd::Utf8ToWString(std::string(reinterpret_cast<const char*>(data) + 4, size - 4));

@@ -63,12 +63,14 @@ void HashTree(const ByteArrayTuple& bytes)
   Check(nodes.size() == length / 8);
   const ByteArrayTuple nodeBytes = SynchronizePartnerListCommand::NodesToByteArray(nodes);
   Check(nodeBytes.get<0>() == nodes.size() * 8);
-  Check(nodeBytes.get<0>() == 0 || std::memcmp(nodeBytes.get<1>().get(), bytes.get<1>().get(), nodeBytes.get<0>()) == 0);
+  Check(nodeBytes.get<0>() == 0 ||
+        std::memcmp(nodeBytes.get<1>().get(), bytes.get<1>().get(), nodeBytes.get<0>()) == 0);
 
   const auto leaves = SynchronizePartnerListCommand::LeavesFromByteArray(bytes);
   Check(leaves.size() == length / 12);
   const ByteArrayTuple leafBytes = SynchronizePartnerListCommand::LeavesToByteArray(leaves);
-  Check(leafBytes.get<0>() == 0 || std::memcmp(leafBytes.get<1>().get(), bytes.get<1>().get(), leafBytes.get<0>()) == 0);
+  Check(leafBytes.get<0>() == 0 ||
+        std::memcmp(leafBytes.get<1>().get(), bytes.get<1>().get(), leafBytes.get<0>()) == 0);
 }
 
 void AccessControls(const ByteArrayTuple& bytes)
@@ -219,18 +221,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const BCommand command = BCommand::FromByteArray(bytes);
   switch (selector % 12)
   {
-  case 0: PublicKeyDetails(bytes); break;
-  case 1: Invitation(bytes); break;
-  case 2: HashTree(bytes); break;
-  case 3: AccessControls(bytes); break;
-  case 4: FetchKeys(command); break;
-  case 5: MeetingConnect(command); break;
-  case 6: Route(command); break;
-  case 7: SupportSession(command); break;
-  case 8: InstantSupport(bytes); break;
-  case 9: StorageValue(bytes); break;
-  case 10: Uuid(bytes); break;
-  default: Lists(command); break;
+  case 0:
+    PublicKeyDetails(bytes);
+    break;
+  case 1:
+    Invitation(bytes);
+    break;
+  case 2:
+    HashTree(bytes);
+    break;
+  case 3:
+    AccessControls(bytes);
+    break;
+  case 4:
+    FetchKeys(command);
+    break;
+  case 5:
+    MeetingConnect(command);
+    break;
+  case 6:
+    Route(command);
+    break;
+  case 7:
+    SupportSession(command);
+    break;
+  case 8:
+    InstantSupport(bytes);
+    break;
+  case 9:
+    StorageValue(bytes);
+    break;
+  case 10:
+    Uuid(bytes);
+    break;
+  default:
+    Lists(command);
+    break;
   }
   return 0;
 }

@@ -62,7 +62,7 @@ kxhelper::CCommand BuildCompact(Reader& in, uint8_t op)
   header.SenderID = sender;
   header.TargetID = 1;
   header.CommandID = 1000u + id;
-  header.lengthOfData = wanted;  // may promise more than follows
+  header.lengthOfData = wanted; // may promise more than follows
   header.offsetToData = gap & 0x0F;
   header.flags = flags;
   std::vector<unsigned char> payload(header.headerLength + header.offsetToData, 0);
@@ -116,7 +116,7 @@ void RoundTrip(const uint8_t* data, size_t size, uint32_t chunkSize)
                                                       kxhelper::RCmdAckMap::AckHandler(), chunkSize);
   kxrcmd::RouterCmd router;
   Check(router.AddCCommands(chunks));
-  std::vector<unsigned char> records = {0x6B, 0x00};  // read the content back as one record of type 107
+  std::vector<unsigned char> records = {0x6B, 0x00}; // read the content back as one record of type 107
   const uint32_t length = static_cast<uint32_t>(size);
   for (int i = 0; i < 4; ++i)
     records.push_back(static_cast<unsigned char>(length >> (8 * i)));

@@ -57,8 +57,7 @@ const std::string& SettingsFile()
     });
     kxhelper::LegacyCryptoKeys::SetStorageKey(std::vector<unsigned char>(16, 0x42));
     kxhelper::LegacyCryptoKeys::SetStorageIV(std::vector<unsigned char>(16, 0x24));
-    return KXPreferences::filePath("com.kestrix.fuzz", KXPreferences::User::CurrentUser,
-                                   KXPreferences::Host::AnyHost);
+    return KXPreferences::filePath("com.kestrix.fuzz", KXPreferences::User::CurrentUser, KXPreferences::Host::AnyHost);
   }();
   return path;
 }
@@ -71,7 +70,7 @@ void LoadAsSettings()
                                                               KXPreferences::Host::AnyHost);
   kxhelper::SettingsDomainPersistent domain(2, 0);
   domain.LoadFromStorage(storage, 0, [](const kxhelper::SettingsDomainPersistent::PropertyVisitor& visit) {
-    const uint32_t codes[] = {0x1,  0x2,  0x4,  0x8,   0x10,  0x20,  0x42,  0x44,  0x48, 0x50,
+    const uint32_t codes[] = {0x1,  0x2,  0x4,  0x8,   0x10,  0x20, 0x42,  0x44, 0x48, 0x50,
                               0x60, 0x88, 0xA0, 0x108, 0x120, 0xC2, 0x142, 0xC8, 0x148};
     const wchar_t* keys[] = {L"A", L"B", L"Log_Level", L"Gatewayname", L"Temp\\SecurityPasswordExported", L"K"};
     for (const wchar_t* key : keys)

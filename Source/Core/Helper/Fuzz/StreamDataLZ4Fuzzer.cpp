@@ -1,8 +1,8 @@
 // Peer bytes of LZ4 data streams (type 10: u16 length records of LZ4 blocks) go through the
 // LZ4 decompressor.
+#include "Core/Helper/Fuzz/StreamDataFuzzSupport.h"
 #include "Core/Helper/StreamData/StreamDataLZ4Compressor.h"
 #include "Core/Helper/StreamData/StreamDataLZ4Decompressor.h"
-#include "Core/Helper/Fuzz/StreamDataFuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,7 +1,7 @@
 // Peer bytes of LZMA-compressed data streams (types 11 and 12, xz streams) go through the
 // decoding stream data.
-#include "Core/Helper/StreamData/StreamDataLZMA.h"
 #include "Core/Helper/Fuzz/StreamDataFuzzSupport.h"
+#include "Core/Helper/StreamData/StreamDataLZMA.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,6 +1,6 @@
 // Peer bytes of zlib-compressed data streams (types 2 to 8) go through the inflating stream data.
-#include "Core/Helper/StreamData/StreamDataZLib.h"
 #include "Core/Helper/Fuzz/StreamDataFuzzSupport.h"
+#include "Core/Helper/StreamData/StreamDataZLib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

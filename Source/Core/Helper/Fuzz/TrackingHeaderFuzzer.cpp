@@ -30,8 +30,8 @@ void CheckTrackingHeader(const kxhelper::ByteArrayTuple& bytes)
 
   // What was read writes a header that reads back the same (an invalid record writes no ids).
   const kxhelper::BCommandHeader header(info);
-  const kxhelper::TrackingInformation again = kxhelper::BCommandHeader::FromByteArray(header.ToByteArray())
-                                                   .GetTrackingInformation();
+  const kxhelper::TrackingInformation again =
+      kxhelper::BCommandHeader::FromByteArray(header.ToByteArray()).GetTrackingInformation();
   Check(info.IsValid() ? again == info : again == kxhelper::TrackingInformation());
 
   // A command that has a header keeps it.

@@ -28,7 +28,11 @@ class ChatEndpoint
 {
 public:
   ChatEndpoint() = default;
-  ChatEndpoint(uint32_t id, ChatEndpointType type) : m_Id(id), m_Type(type) {}
+  ChatEndpoint(uint32_t id, ChatEndpointType type)
+    : m_Id(id)
+    , m_Type(type)
+  {
+  }
 
   uint32_t GetId() const { return m_Id; }
   ChatEndpointType GetType() const { return m_Type; }

@@ -12,7 +12,8 @@ namespace kxhelper
 namespace ChatCommands
 {
 
-ChatRoomId::ChatRoomId() : m_Uuid(boost::uuids::nil_uuid())
+ChatRoomId::ChatRoomId()
+  : m_Uuid(boost::uuids::nil_uuid())
 {
 }
 

@@ -24,7 +24,11 @@ class ChatRoomId
 public:
   // The nil uuid with version 0.
   ChatRoomId();
-  ChatRoomId(const boost::uuids::uuid& uuid, uint32_t version) : m_Uuid(uuid), m_Version(version) {}
+  ChatRoomId(const boost::uuids::uuid& uuid, uint32_t version)
+    : m_Uuid(uuid)
+    , m_Version(version)
+  {
+  }
 
   const boost::uuids::uuid& GetUuid() const { return m_Uuid; }
   uint32_t GetVersion() const { return m_Version; }

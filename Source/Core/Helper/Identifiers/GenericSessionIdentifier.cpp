@@ -26,8 +26,8 @@ bool ParseInt32(const std::wstring& text, int32_t& value)
   }
   if (pos == text.size())
     return false;
-  const int64_t limit = negative ? -int64_t(std::numeric_limits<int32_t>::min())
-                                 : int64_t(std::numeric_limits<int32_t>::max());
+  const int64_t limit =
+      negative ? -int64_t(std::numeric_limits<int32_t>::min()) : int64_t(std::numeric_limits<int32_t>::max());
   int64_t magnitude = 0;
   for (; pos < text.size(); ++pos)
   {
@@ -45,18 +45,21 @@ bool ParseInt32(const std::wstring& text, int32_t& value)
 } // namespace GenericSessionIdentifierDetail
 
 GenericSessionIdentifier::GenericSessionIdentifier(wchar_t kind, const std::wstring& literal)
-    : m_Literal(literal), m_Kind(kind)
+  : m_Literal(literal)
+  , m_Kind(kind)
 {
 }
 
 GenericSessionIdentifier::GenericSessionIdentifier(wchar_t kind, const std::wstring& literal, int32_t id)
-    : m_Literal(literal), m_Kind(kind), m_Id(id)
+  : m_Literal(literal)
+  , m_Kind(kind)
+  , m_Id(id)
 {
 }
 
-GenericSessionIdentifier::GenericSessionIdentifier(wchar_t kind, const std::wstring& literal,
-                                                   const std::wstring& input)
-    : m_Literal(literal), m_Kind(kind)
+GenericSessionIdentifier::GenericSessionIdentifier(wchar_t kind, const std::wstring& literal, const std::wstring& input)
+  : m_Literal(literal)
+  , m_Kind(kind)
 {
   // Blanks as the global locale classifies them.
   std::wstring text = boost::algorithm::trim_copy(input, std::locale());
@@ -87,8 +90,8 @@ std::wstring GenericSessionIdentifier::ToString() const
   if (m_IsLiteral)
     return m_Literal;
   wchar_t buffer[64];
-  std::swprintf(buffer, sizeof buffer / sizeof buffer[0], L"%02d-%03d-%03d", m_Id / 1000000,
-                m_Id % 1000000 / 1000, m_Id % 1000);
+  std::swprintf(buffer, sizeof buffer / sizeof buffer[0], L"%02d-%03d-%03d", m_Id / 1000000, m_Id % 1000000 / 1000,
+                m_Id % 1000);
   return std::wstring(1, m_Kind) + buffer;
 }
 

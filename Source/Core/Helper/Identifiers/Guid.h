@@ -11,9 +11,9 @@ namespace kxhelper
 {
 
 // Text forms. Any format other than the first two is the plain one.
-constexpr int GuidFormatBraced = 0;  // {00112233-4455-6677-8899-aabbccddeeff}
-constexpr int GuidFormatDigits = 1;  // 00112233445566778899aabbccddeeff
-constexpr int GuidFormatPlain = 2;   // 00112233-4455-6677-8899-aabbccddeeff
+constexpr int GuidFormatBraced = 0; // {00112233-4455-6677-8899-aabbccddeeff}
+constexpr int GuidFormatDigits = 1; // 00112233445566778899aabbccddeeff
+constexpr int GuidFormatPlain = 2;  // 00112233-4455-6677-8899-aabbccddeeff
 
 // A random version-4 GUID; opens the random device for this one call. Throws
 // boost::uuids::entropy_error when the device cannot be opened or read.

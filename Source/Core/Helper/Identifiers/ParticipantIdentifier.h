@@ -19,9 +19,12 @@ public:
   static const ParticipantIdentifier Invalid;
 
   constexpr ParticipantIdentifier() = default;
-  constexpr explicit ParticipantIdentifier(uint64_t value) : m_Value(value) {}
+  constexpr explicit ParticipantIdentifier(uint64_t value)
+    : m_Value(value)
+  {
+  }
   constexpr ParticipantIdentifier(uint32_t high, int32_t low)
-      : m_Value((uint64_t(high) << 32) | uint64_t(static_cast<uint32_t>(low)))
+    : m_Value((uint64_t(high) << 32) | uint64_t(static_cast<uint32_t>(low)))
   {
   }
 

@@ -3,16 +3,18 @@
 namespace kxhelper
 {
 
-SupportSessionIdentifier::SupportSessionIdentifier() : GenericSessionIdentifier(L's', std::wstring())
+SupportSessionIdentifier::SupportSessionIdentifier()
+  : GenericSessionIdentifier(L's', std::wstring())
 {
 }
 
-SupportSessionIdentifier::SupportSessionIdentifier(int id) : GenericSessionIdentifier(L's', std::wstring(), id)
+SupportSessionIdentifier::SupportSessionIdentifier(int id)
+  : GenericSessionIdentifier(L's', std::wstring(), id)
 {
 }
 
 SupportSessionIdentifier::SupportSessionIdentifier(const std::wstring& text)
-    : GenericSessionIdentifier(L's', std::wstring(), text)
+  : GenericSessionIdentifier(L's', std::wstring(), text)
 {
 }
 

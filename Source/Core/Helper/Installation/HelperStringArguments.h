@@ -119,7 +119,9 @@ public:
   void setScriptExecutionHelperRunScriptAsAdminRightName(const std::string& value) { m_Values[37] = value; }
 
 private:
-  struct NoDefaults {};
+  struct NoDefaults
+  {
+  };
   explicit HelperStringArguments(NoDefaults);
 
   std::array<std::string, PropertyCount> m_Values;

@@ -37,7 +37,8 @@ const char* Module(bool isHost)
 
 } // namespace LaunchDaemonDetail
 
-LaunchDaemon::LaunchDaemon(KXBundle bundle) : m_Bundle(std::move(bundle))
+LaunchDaemon::LaunchDaemon(KXBundle bundle)
+  : m_Bundle(std::move(bundle))
 {
 }
 
@@ -74,8 +75,8 @@ std::optional<KXPropertyList> LaunchDaemon::guiLaunchdPropertyList(bool disabled
   return list;
 }
 
-std::optional<KXPropertyList> LaunchDaemon::desktopLaunchdPropertyList(
-    bool disabled, bool isHost, const HelperStringArguments& stringArguments) const
+std::optional<KXPropertyList>
+LaunchDaemon::desktopLaunchdPropertyList(bool disabled, bool isHost, const HelperStringArguments& stringArguments) const
 {
   const std::string path = m_Bundle.pathForAuxiliaryExecutable(stringArguments.executablePathDesktop());
   if (path.empty())
@@ -94,8 +95,8 @@ std::optional<KXPropertyList> LaunchDaemon::desktopLaunchdPropertyList(
   return list;
 }
 
-std::optional<KXPropertyList> LaunchDaemon::daemonLaunchdPropertyList(bool disabled, bool isHost,
-                                                                      const HelperStringArguments& stringArguments) const
+std::optional<KXPropertyList>
+LaunchDaemon::daemonLaunchdPropertyList(bool disabled, bool isHost, const HelperStringArguments& stringArguments) const
 {
   const std::string path = m_Bundle.pathForAuxiliaryExecutable(stringArguments.executableNameService());
   if (path.empty())

@@ -7,18 +7,54 @@
 
 #include <sstream>
 
-KXLogging::Argument::Argument(const std::string& value) : m_Text(value) {}
-KXLogging::Argument::Argument(const char* value) : m_Text(value ? value : "") {}
-KXLogging::Argument::Argument(const std::wstring& value) : m_Text(kxstd::WStringToUtf8(value)) {}
-KXLogging::Argument::Argument(const wchar_t* value) : m_Text(value ? kxstd::WStringToUtf8(value) : std::string()) {}
-KXLogging::Argument::Argument(bool value) : m_Text(value ? "1" : "0") {}
-KXLogging::Argument::Argument(char value) : m_Text(1, value) {}
-KXLogging::Argument::Argument(int value) : m_Text(std::to_string(value)) {}
-KXLogging::Argument::Argument(long value) : m_Text(std::to_string(value)) {}
-KXLogging::Argument::Argument(long long value) : m_Text(std::to_string(value)) {}
-KXLogging::Argument::Argument(unsigned int value) : m_Text(std::to_string(value)) {}
-KXLogging::Argument::Argument(unsigned long value) : m_Text(std::to_string(value)) {}
-KXLogging::Argument::Argument(unsigned long long value) : m_Text(std::to_string(value)) {}
+KXLogging::Argument::Argument(const std::string& value)
+  : m_Text(value)
+{
+}
+KXLogging::Argument::Argument(const char* value)
+  : m_Text(value ? value : "")
+{
+}
+KXLogging::Argument::Argument(const std::wstring& value)
+  : m_Text(kxstd::WStringToUtf8(value))
+{
+}
+KXLogging::Argument::Argument(const wchar_t* value)
+  : m_Text(value ? kxstd::WStringToUtf8(value) : std::string())
+{
+}
+KXLogging::Argument::Argument(bool value)
+  : m_Text(value ? "1" : "0")
+{
+}
+KXLogging::Argument::Argument(char value)
+  : m_Text(1, value)
+{
+}
+KXLogging::Argument::Argument(int value)
+  : m_Text(std::to_string(value))
+{
+}
+KXLogging::Argument::Argument(long value)
+  : m_Text(std::to_string(value))
+{
+}
+KXLogging::Argument::Argument(long long value)
+  : m_Text(std::to_string(value))
+{
+}
+KXLogging::Argument::Argument(unsigned int value)
+  : m_Text(std::to_string(value))
+{
+}
+KXLogging::Argument::Argument(unsigned long value)
+  : m_Text(std::to_string(value))
+{
+}
+KXLogging::Argument::Argument(unsigned long long value)
+  : m_Text(std::to_string(value))
+{
+}
 
 KXLogging::Argument::Argument(double value)
 {

@@ -59,12 +59,18 @@ std::wstring LogLevelPrefix(int level)
 {
   switch (level)
   {
-  case 50: return L"++ ";
-  case 70: return L"+  ";
-  case 200: return L"!  ";
-  case 300: return L"!! ";
-  case 400: return L"!!!";
-  default: return L"   ";
+  case 50:
+    return L"++ ";
+  case 70:
+    return L"+  ";
+  case 200:
+    return L"!  ";
+  case 300:
+    return L"!! ";
+  case 400:
+    return L"!!!";
+  default:
+    return L"   ";
   }
 }
 
@@ -72,13 +78,20 @@ int LogLevelToLoggerIndex(int level)
 {
   switch (level)
   {
-  case 0: return 0;
-  case 50: return 1;
-  case 70: return 2;
-  case 100: return 3;
-  case 200: return 4;
-  case 300: return 5;
-  default: return 6;
+  case 0:
+    return 0;
+  case 50:
+    return 1;
+  case 70:
+    return 2;
+  case 100:
+    return 3;
+  case 200:
+    return 4;
+  case 300:
+    return 5;
+  default:
+    return 6;
   }
 }
 

@@ -7,7 +7,13 @@
 
 #include <string>
 
-namespace boost { namespace uuids { struct uuid; } }
+namespace boost
+{
+namespace uuids
+{
+struct uuid;
+}
+} // namespace boost
 
 namespace kxhelper
 {

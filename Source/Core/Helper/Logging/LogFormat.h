@@ -12,7 +12,13 @@
 #include <exception>
 #include <string>
 
-namespace boost { namespace system { class error_code; } }
+namespace boost
+{
+namespace system
+{
+class error_code;
+}
+} // namespace boost
 
 namespace kxhelper
 {
@@ -29,7 +35,10 @@ void LogErrorCodeFormat(const boost::wformat& format, const boost::system::error
 
 namespace LogDetail
 {
-inline boost::wformat& Feed(boost::wformat& format) { return format; }
+inline boost::wformat& Feed(boost::wformat& format)
+{
+  return format;
+}
 template <typename First, typename... Rest>
 boost::wformat& Feed(boost::wformat& format, const First& first, const Rest&... rest)
 {

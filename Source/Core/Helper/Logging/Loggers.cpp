@@ -179,11 +179,11 @@ std::wstring WriteLogFiles()
   const std::string mainPath = at(KXBranding::logFilename());
 
   KXLogFileGenerator generator(
-    [](int loggerIndex) {
-      return kxstd::WStringToUtf8(LogLevelPrefix(ReadLoggerLevel(static_cast<unsigned int>(loggerIndex))));
-    },
-    KXBranding::logAslFacility(), KXBranding::logIncomingConnectionsAslFacility(),
-    KXBranding::logOutgoingConnectionsAslFacility());
+      [](int loggerIndex) {
+        return kxstd::WStringToUtf8(LogLevelPrefix(ReadLoggerLevel(static_cast<unsigned int>(loggerIndex))));
+      },
+      KXBranding::logAslFacility(), KXBranding::logIncomingConnectionsAslFacility(),
+      KXBranding::logOutgoingConnectionsAslFacility());
 
   const bool mainWritten = generator.generateLogFileAtURL(mainPath);
   generator.generateIncomingConnectionLogFileAtURL(at(KXBranding::logIncomingConnectionsFilename()));

@@ -10,7 +10,8 @@ namespace kxnetwork
 CClientMID::CClientMID(boost::shared_ptr<kxhelper::MACAddressSelection> selection,
                        boost::shared_ptr<kxhelper::IRebootHash> rebootHash,
                        boost::shared_ptr<kxhelper::ISettings> settings)
-    : kxhelper::MID(std::move(selection), std::move(rebootHash)), m_Settings(std::move(settings))
+  : kxhelper::MID(std::move(selection), std::move(rebootHash))
+  , m_Settings(std::move(settings))
 {
 }
 

@@ -11,7 +11,9 @@ namespace kxnetwork
 
 MACAddressSelectionOSX::MACAddressSelectionOSX(std::vector<std::pair<std::string, std::string>> interfaces,
                                                std::string machineId)
-    : m_Fixed(true), m_Interfaces(std::move(interfaces)), m_MachineId(std::move(machineId))
+  : m_Fixed(true)
+  , m_Interfaces(std::move(interfaces))
+  , m_MachineId(std::move(machineId))
 {
 }
 

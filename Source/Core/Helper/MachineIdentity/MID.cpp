@@ -4,7 +4,6 @@
 #include "Core/Helper/MachineIdentity/IRebootHash.h"
 #include "Core/Helper/MachineIdentity/MACAddressSelection.h"
 
-
 namespace kxhelper
 {
 namespace MIDDetail
@@ -17,7 +16,8 @@ boost::shared_ptr<MID>& CurrentMID()
 } // namespace MIDDetail
 
 MID::MID(boost::shared_ptr<MACAddressSelection> selection, boost::shared_ptr<IRebootHash> rebootHash)
-    : m_Selection(std::move(selection)), m_RebootHash(std::move(rebootHash))
+  : m_Selection(std::move(selection))
+  , m_RebootHash(std::move(rebootHash))
 {
 }
 

@@ -15,7 +15,8 @@ namespace kxhelper
 
 MIDHandling::MIDHandling(boost::shared_ptr<MACAddressSelection> selection,
                          boost::shared_ptr<IMIDSystemInformation> systemInformation)
-    : m_Selection(std::move(selection)), m_SystemInformation(std::move(systemInformation))
+  : m_Selection(std::move(selection))
+  , m_SystemInformation(std::move(systemInformation))
 {
 }
 

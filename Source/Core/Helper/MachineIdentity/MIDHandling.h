@@ -15,7 +15,8 @@ class IMIDSystemInformation;
 class MIDHandling : public IMIDHandling, private boost::noncopyable
 {
 public:
-  MIDHandling(boost::shared_ptr<MACAddressSelection> selection, boost::shared_ptr<IMIDSystemInformation> systemInformation);
+  MIDHandling(boost::shared_ptr<MACAddressSelection> selection,
+              boost::shared_ptr<IMIDSystemInformation> systemInformation);
 
   boost::shared_ptr<MACAddressSelection> GetMACAddressSelection() const { return m_Selection; }
   boost::shared_ptr<IMIDSystemInformation> GetSystemInformation() const { return m_SystemInformation; }

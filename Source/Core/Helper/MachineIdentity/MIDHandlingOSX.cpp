@@ -9,7 +9,8 @@ namespace kxnetwork
 MIDHandlingOSX::MIDHandlingOSX(boost::shared_ptr<kxhelper::MACAddressSelection> selection,
                                boost::shared_ptr<kxhelper::IMIDSystemInformation> systemInformation,
                                bool withProductHashes)
-    : kxhelper::MIDHandling(std::move(selection), std::move(systemInformation)), m_WithProductHashes(withProductHashes)
+  : kxhelper::MIDHandling(std::move(selection), std::move(systemInformation))
+  , m_WithProductHashes(withProductHashes)
 {
 }
 

@@ -19,10 +19,10 @@ std::wstring Twelve(const std::wstring& text)
 
 std::wstring MIDHandlingV1OSX::GetMID()
 {
-  std::wstring text = L"o" +
-                      MIDHandlingV1OSXDetail::Twelve(GetMACAddressSelection()->GetMACAddressForVersion(1).ToString(0, false)) +
-                      MIDHandlingV1OSXDetail::Twelve(GetSystemInformation()->GetPlatformSerialNumber()) + L"<" +
-                      GetProductHash() + GetEditionHash();
+  std::wstring text =
+      L"o" + MIDHandlingV1OSXDetail::Twelve(GetMACAddressSelection()->GetMACAddressForVersion(1).ToString(0, false)) +
+      MIDHandlingV1OSXDetail::Twelve(GetSystemInformation()->GetPlatformSerialNumber()) + L"<" + GetProductHash() +
+      GetEditionHash();
   for (wchar_t& c : text)
     c = static_cast<wchar_t>(std::towlower(c));
   return text;

@@ -4,7 +4,7 @@ namespace kxnetwork
 {
 
 MIDHandlingV2OSX::MIDHandlingV2OSX(std::unique_ptr<kxhelper::IMIDHandling> firstVersion)
-    : kxhelper::MIDPrefixTransformer(std::move(firstVersion))
+  : kxhelper::MIDPrefixTransformer(std::move(firstVersion))
 {
 }
 

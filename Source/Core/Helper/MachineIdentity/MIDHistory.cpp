@@ -6,7 +6,10 @@
 namespace kxhelper
 {
 
-MIDHistory::MIDHistory() : m_Map{{0, std::wstring()}} {}
+MIDHistory::MIDHistory()
+  : m_Map{{0, std::wstring()}}
+{
+}
 
 void MIDHistory::SetMID(int32_t version, const std::wstring& text)
 {

@@ -3,6 +3,9 @@
 namespace kxhelper
 {
 
-MIDHistoryNotFoundException::MIDHistoryNotFoundException() noexcept : CException("MIDHistoryNotFoundException") {}
+MIDHistoryNotFoundException::MIDHistoryNotFoundException() noexcept
+  : CException("MIDHistoryNotFoundException")
+{
+}
 
 } // namespace kxhelper

@@ -5,7 +5,8 @@
 namespace kxhelper
 {
 
-MIDPrefixTransformer::MIDPrefixTransformer(std::unique_ptr<IMIDHandling> wrapped) : m_Wrapped(std::move(wrapped))
+MIDPrefixTransformer::MIDPrefixTransformer(std::unique_ptr<IMIDHandling> wrapped)
+  : m_Wrapped(std::move(wrapped))
 {
   if (!m_Wrapped)
     throw std::invalid_argument("MIDPrefixTransformer: no wrapped handler");

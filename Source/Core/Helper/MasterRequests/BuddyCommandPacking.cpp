@@ -21,7 +21,7 @@ constexpr uint8_t SessionKeyParam = 43;
 constexpr uint8_t SessionKeyCommandType = 4;
 constexpr uint64_t HeaderSize = 24;
 constexpr uint64_t PlainChunkLimit = 32744;
-constexpr uint64_t RsaChunkLimit = 32640;  // 255 RSA blocks of 128 bytes
+constexpr uint64_t RsaChunkLimit = 32640; // 255 RSA blocks of 128 bytes
 constexpr uint64_t AesChunkLimit = 31744;
 
 void WriteHeader(unsigned char* destination, const MasterRoutingHeader& header)
@@ -60,8 +60,7 @@ std::vector<CCommand> Split(const unsigned char* bytes, uint64_t length, uint64_
 } // namespace BuddyCommandPackingDetail
 
 bool PackBuddyEncryptedChunks(std::vector<CCommand>& commands, const unsigned char* serialized, uint64_t length,
-                              const unsigned char* sessionKey, const MasterRoutingHeader& routingHeader,
-                              uint16_t type)
+                              const unsigned char* sessionKey, const MasterRoutingHeader& routingHeader, uint16_t type)
 {
   using namespace BuddyCommandPackingDetail;
   if (sessionKey == nullptr)

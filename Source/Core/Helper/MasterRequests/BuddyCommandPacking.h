@@ -40,7 +40,6 @@ std::vector<CCommand> PackBuddyCommand(BCommand& command, const MasterRoutingHea
 // empty serialization gives one of 28 bytes). False, with nothing appended, when the key is
 // refused (null).
 bool PackBuddyEncryptedChunks(std::vector<CCommand>& commands, const unsigned char* serialized, uint64_t length,
-                              const unsigned char* sessionKey, const MasterRoutingHeader& routingHeader,
-                              uint16_t type);
+                              const unsigned char* sessionKey, const MasterRoutingHeader& routingHeader, uint16_t type);
 
 } // namespace kxhelper

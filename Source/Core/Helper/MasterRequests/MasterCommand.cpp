@@ -9,11 +9,11 @@ namespace kxhelper
 {
 
 MasterCommand::MasterCommand(const MasterCommand& other)
-    : m_DataLength(other.m_Data ? other.m_DataLength : 0),
-      m_Data(CopyToUniqueBuffer(other.m_Data.get(), other.m_DataLength)),
-      m_Dirty(other.m_Dirty),
-      m_Params(other.m_Params),
-      m_Text(other.m_Text)
+  : m_DataLength(other.m_Data ? other.m_DataLength : 0)
+  , m_Data(CopyToUniqueBuffer(other.m_Data.get(), other.m_DataLength))
+  , m_Dirty(other.m_Dirty)
+  , m_Params(other.m_Params)
+  , m_Text(other.m_Text)
 {
 }
 
@@ -28,11 +28,11 @@ MasterCommand& MasterCommand::operator=(const MasterCommand& other)
 }
 
 MasterCommand::MasterCommand(MasterCommand&& other) noexcept
-    : m_DataLength(std::exchange(other.m_DataLength, 0)),
-      m_Data(std::move(other.m_Data)),
-      m_Dirty(other.m_Dirty),
-      m_Params(std::move(other.m_Params)),
-      m_Text(std::move(other.m_Text))
+  : m_DataLength(std::exchange(other.m_DataLength, 0))
+  , m_Data(std::move(other.m_Data))
+  , m_Dirty(other.m_Dirty)
+  , m_Params(std::move(other.m_Params))
+  , m_Text(std::move(other.m_Text))
 {
 }
 

@@ -12,16 +12,18 @@
 namespace kxhelper
 {
 
-MasterResponse::MasterResponse(int32_t errorCode, const std::wstring& text) : ErrorCode(errorCode), Text(text)
+MasterResponse::MasterResponse(int32_t errorCode, const std::wstring& text)
+  : ErrorCode(errorCode)
+  , Text(text)
 {
 }
 
 MasterResponse::MasterResponse(const MasterResponse& other)
-    : ErrorCode(other.ErrorCode),
-      Text(other.Text),
-      DataLength(other.Data ? other.DataLength : 0),
-      Data(CopyToUniqueBuffer(other.Data.get(), other.DataLength)),
-      Tokens(other.Tokens)
+  : ErrorCode(other.ErrorCode)
+  , Text(other.Text)
+  , DataLength(other.Data ? other.DataLength : 0)
+  , Data(CopyToUniqueBuffer(other.Data.get(), other.DataLength))
+  , Tokens(other.Tokens)
 {
 }
 
@@ -36,11 +38,11 @@ MasterResponse& MasterResponse::operator=(const MasterResponse& other)
 }
 
 MasterResponse::MasterResponse(MasterResponse&& other) noexcept
-    : ErrorCode(other.ErrorCode),
-      Text(std::move(other.Text)),
-      DataLength(std::exchange(other.DataLength, 0)),
-      Data(std::move(other.Data)),
-      Tokens(std::move(other.Tokens))
+  : ErrorCode(other.ErrorCode)
+  , Text(std::move(other.Text))
+  , DataLength(std::exchange(other.DataLength, 0))
+  , Data(std::move(other.Data))
+  , Tokens(std::move(other.Tokens))
 {
 }
 

@@ -17,14 +17,15 @@ namespace kxhelper
 struct MasterServerList::Entry
 {
   std::wstring name;
-  std::wstring address;             // guarded by mutex
+  std::wstring address; // guarded by mutex
   std::atomic<bool> failed{false};
   mutable boost::upgrade_mutex mutex;
 };
 
 MasterServerList::MasterServerList(const std::wstring& defaultHostName, LookUpFunction lookUp,
                                    RandomIndexFunction randomIndex)
-    : m_LookUp(std::move(lookUp)), m_RandomIndex(std::move(randomIndex))
+  : m_LookUp(std::move(lookUp))
+  , m_RandomIndex(std::move(randomIndex))
 {
   std::vector<std::wstring> labels;
   boost::algorithm::split(labels, defaultHostName, boost::algorithm::is_any_of(L"."),
@@ -48,8 +49,7 @@ const wchar_t* MasterServerList::DefaultHostName()
 
 MasterServerList& MasterServerList::Instance()
 {
-  static MasterServerList list(DefaultHostName(), &LookUpDNS,
-                               [] { return GetThreadRandomNumber(0, EntryCount - 1); });
+  static MasterServerList list(DefaultHostName(), &LookUpDNS, [] { return GetThreadRandomNumber(0, EntryCount - 1); });
   return list;
 }
 

@@ -16,7 +16,10 @@ public:
   static constexpr wchar_t NewMeetingText[] = L"SPECIAL_ID_NEW_MEETING";
 
   MeetingIdentifier() = default;
-  explicit MeetingIdentifier(int32_t number) : m_Number(number) {}
+  explicit MeetingIdentifier(int32_t number)
+    : m_Number(number)
+  {
+  }
   // Trims white space; "SPECIAL_ID_NEW_MEETING" gives the new-meeting identifier; "m" or "M"
   // followed by digits (any "-" is ignored) gives that number; anything else gives number 0.
   explicit MeetingIdentifier(const std::wstring& text);

@@ -22,8 +22,8 @@ using boost::asio::ip::address;
 
 // The private and special networks, in the order they are tested.
 const std::pair<const char*, unsigned int> PrivateNetworks[] = {
-    {"10.0.0.0", 8},     {"172.16.0.0", 12},  {"127.0.0.1", 8}, {"192.168.0.0", 16}, {"169.254.0.0", 16},
-    {"0.0.0.0", 8},      {"fe80::", 10},      {"fc00::", 7},    {"::1", 128},
+    {"10.0.0.0", 8}, {"172.16.0.0", 12}, {"127.0.0.1", 8}, {"192.168.0.0", 16}, {"169.254.0.0", 16},
+    {"0.0.0.0", 8},  {"fe80::", 10},     {"fc00::", 7},    {"::1", 128},
 };
 
 // The UTF-8 form of a wide text; empty for a text that is not valid Unicode, and for one with a

@@ -20,7 +20,8 @@ public:
   using WeakNetworkObject = boost::weak_ptr<void>;
 
   virtual ~IKXNetwork();
-  virtual void NetworkHook2(const NetworkObject& secureNetwork, const NetworkObject& machineSettings, const NetworkObject& interProcessNetwork) = 0;
+  virtual void NetworkHook2(const NetworkObject& secureNetwork, const NetworkObject& machineSettings,
+                            const NetworkObject& interProcessNetwork) = 0;
   virtual void NetworkHook3() = 0;
   virtual void NetworkHook4() = 0;
   virtual void NetworkHook5(const NetworkObject& interProcessNetwork) = 0;
@@ -53,14 +54,17 @@ public:
   virtual void RequestOSSessionMode1(uint32_t sessionId) = 0;
   virtual void RequestOSSessionMode2(uint32_t sessionId) = 0;
   virtual void NetworkHook34() = 0;
-  virtual void NetworkHook35(const NetworkObject& machineSettings, const NetworkObject& interProcessNetwork, const NetworkObject& processConnectionRegistrar, bool serviceMode) = 0;
-  virtual void NetworkHook36(const NetworkObject& secureNetwork, const WeakNetworkObject& interProcessNetwork, const WeakNetworkObject& machineSettings) = 0;
+  virtual void NetworkHook35(const NetworkObject& machineSettings, const NetworkObject& interProcessNetwork,
+                             const NetworkObject& processConnectionRegistrar, bool serviceMode) = 0;
+  virtual void NetworkHook36(const NetworkObject& secureNetwork, const WeakNetworkObject& interProcessNetwork,
+                             const WeakNetworkObject& machineSettings) = 0;
   virtual void NetworkHook37() = 0;
   virtual void NetworkHook38() = 0;
   virtual void NetworkHook39(const WeakNetworkObject& machineSettings) = 0;
   virtual void NetworkHook40() = 0;
   virtual void NetworkHook41() = 0;
-  virtual void NetworkHook42(const NetworkObject& machineSettings, const NetworkObject& interProcessNetwork, const std::wstring& hookText) = 0;
+  virtual void NetworkHook42(const NetworkObject& machineSettings, const NetworkObject& interProcessNetwork,
+                             const std::wstring& hookText) = 0;
   virtual void NetworkHook43(const NetworkObject& machineSettings) = 0;
   virtual void NetworkHook44() = 0;
   virtual void NetworkHook45() = 0;
@@ -72,7 +76,8 @@ public:
   virtual NetworkObject GetHeldObject() = 0;
   virtual void NetworkHook52(const NetworkObject& machineSettings, const NetworkObject& interProcessNetwork) = 0;
   virtual void NetworkHook53() = 0;
-  virtual void NetworkHook54(const NetworkObject& routerClock, const NetworkObject& secureNetwork, const NetworkObject& configurationHub, const NetworkObject& sessionInformationManager) = 0;
+  virtual void NetworkHook54(const NetworkObject& routerClock, const NetworkObject& secureNetwork,
+                             const NetworkObject& configurationHub, const NetworkObject& sessionInformationManager) = 0;
   virtual void NetworkHook55() = 0;
   virtual void NetworkHook56(const NetworkObject& machineSettings, const NetworkObject& secureNetwork) = 0;
   virtual void NetworkHook57() = 0;

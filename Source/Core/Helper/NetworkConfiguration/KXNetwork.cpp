@@ -11,7 +11,8 @@ namespace kxconfig
 
 KXNetwork::KXNetwork(const std::wstring& /*applicationText*/, bool /*flag*/,
                      std::shared_ptr<kxconfiguration::IConfigurationControllerService> controllerService)
-  : m_ControllerService(std::move(controllerService)), m_Holder(std::make_unique<NetworkObject>())
+  : m_ControllerService(std::move(controllerService))
+  , m_Holder(std::make_unique<NetworkObject>())
 {
 }
 
@@ -73,7 +74,8 @@ KXNetwork::NetworkObject KXNetwork::GetHeldObject()
 
 // The hooks below accept what the network layer hands over and keep nothing.
 
-void KXNetwork::NetworkHook2(const NetworkObject& /*secureNetwork*/, const NetworkObject& /*machineSettings*/, const NetworkObject& /*interProcessNetwork*/)
+void KXNetwork::NetworkHook2(const NetworkObject& /*secureNetwork*/, const NetworkObject& /*machineSettings*/,
+                             const NetworkObject& /*interProcessNetwork*/)
 {
 }
 
@@ -197,11 +199,13 @@ void KXNetwork::NetworkHook34()
 {
 }
 
-void KXNetwork::NetworkHook35(const NetworkObject& /*machineSettings*/, const NetworkObject& /*interProcessNetwork*/, const NetworkObject& /*processConnectionRegistrar*/, bool /*serviceMode*/)
+void KXNetwork::NetworkHook35(const NetworkObject& /*machineSettings*/, const NetworkObject& /*interProcessNetwork*/,
+                              const NetworkObject& /*processConnectionRegistrar*/, bool /*serviceMode*/)
 {
 }
 
-void KXNetwork::NetworkHook36(const NetworkObject& /*secureNetwork*/, const WeakNetworkObject& /*interProcessNetwork*/, const WeakNetworkObject& /*machineSettings*/)
+void KXNetwork::NetworkHook36(const NetworkObject& /*secureNetwork*/, const WeakNetworkObject& /*interProcessNetwork*/,
+                              const WeakNetworkObject& /*machineSettings*/)
 {
 }
 
@@ -225,7 +229,8 @@ void KXNetwork::NetworkHook41()
 {
 }
 
-void KXNetwork::NetworkHook42(const NetworkObject& /*machineSettings*/, const NetworkObject& /*interProcessNetwork*/, const std::wstring& /*hookText*/)
+void KXNetwork::NetworkHook42(const NetworkObject& /*machineSettings*/, const NetworkObject& /*interProcessNetwork*/,
+                              const std::wstring& /*hookText*/)
 {
 }
 
@@ -253,7 +258,9 @@ void KXNetwork::NetworkHook53()
 {
 }
 
-void KXNetwork::NetworkHook54(const NetworkObject& /*routerClock*/, const NetworkObject& /*secureNetwork*/, const NetworkObject& /*configurationHub*/, const NetworkObject& /*sessionInformationManager*/)
+void KXNetwork::NetworkHook54(const NetworkObject& /*routerClock*/, const NetworkObject& /*secureNetwork*/,
+                              const NetworkObject& /*configurationHub*/,
+                              const NetworkObject& /*sessionInformationManager*/)
 {
 }
 

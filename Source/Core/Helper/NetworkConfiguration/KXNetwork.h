@@ -29,7 +29,8 @@ public:
   KXNetwork(const KXNetwork&) = delete;
   KXNetwork& operator=(const KXNetwork&) = delete;
 
-  void NetworkHook2(const NetworkObject& secureNetwork, const NetworkObject& machineSettings, const NetworkObject& interProcessNetwork) override;
+  void NetworkHook2(const NetworkObject& secureNetwork, const NetworkObject& machineSettings,
+                    const NetworkObject& interProcessNetwork) override;
   void NetworkHook3() override;
   void NetworkHook4() override;
   void NetworkHook5(const NetworkObject& interProcessNetwork) override;
@@ -62,14 +63,17 @@ public:
   void RequestOSSessionMode1(uint32_t sessionId) override;
   void RequestOSSessionMode2(uint32_t sessionId) override;
   void NetworkHook34() override;
-  void NetworkHook35(const NetworkObject& machineSettings, const NetworkObject& interProcessNetwork, const NetworkObject& processConnectionRegistrar, bool serviceMode) override;
-  void NetworkHook36(const NetworkObject& secureNetwork, const WeakNetworkObject& interProcessNetwork, const WeakNetworkObject& machineSettings) override;
+  void NetworkHook35(const NetworkObject& machineSettings, const NetworkObject& interProcessNetwork,
+                     const NetworkObject& processConnectionRegistrar, bool serviceMode) override;
+  void NetworkHook36(const NetworkObject& secureNetwork, const WeakNetworkObject& interProcessNetwork,
+                     const WeakNetworkObject& machineSettings) override;
   void NetworkHook37() override;
   void NetworkHook38() override;
   void NetworkHook39(const WeakNetworkObject& machineSettings) override;
   void NetworkHook40() override;
   void NetworkHook41() override;
-  void NetworkHook42(const NetworkObject& machineSettings, const NetworkObject& interProcessNetwork, const std::wstring& hookText) override;
+  void NetworkHook42(const NetworkObject& machineSettings, const NetworkObject& interProcessNetwork,
+                     const std::wstring& hookText) override;
   void NetworkHook43(const NetworkObject& machineSettings) override;
   void NetworkHook44() override;
   void NetworkHook45() override;
@@ -81,10 +85,12 @@ public:
   NetworkObject GetHeldObject() override;
   void NetworkHook52(const NetworkObject& machineSettings, const NetworkObject& interProcessNetwork) override;
   void NetworkHook53() override;
-  void NetworkHook54(const NetworkObject& routerClock, const NetworkObject& secureNetwork, const NetworkObject& configurationHub, const NetworkObject& sessionInformationManager) override;
+  void NetworkHook54(const NetworkObject& routerClock, const NetworkObject& secureNetwork,
+                     const NetworkObject& configurationHub, const NetworkObject& sessionInformationManager) override;
   void NetworkHook55() override;
   void NetworkHook56(const NetworkObject& machineSettings, const NetworkObject& secureNetwork) override;
   void NetworkHook57() override;
+
 private:
   void RequestOSSession(uint32_t sessionId, int mode);
 

@@ -20,7 +20,8 @@ struct ObservablePropertyAtomic<T>::Internals
 
 template <typename T>
 ObservablePropertyAtomic<T>::ObservablePropertyAtomic(const T& initialValue)
-  : m_Internals(new Internals()), m_Value(initialValue)
+  : m_Internals(new Internals())
+  , m_Value(initialValue)
 {
 }
 

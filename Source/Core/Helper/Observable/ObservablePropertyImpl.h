@@ -17,7 +17,9 @@ struct ObservableProperty<T>::Signal
 };
 
 template <typename T>
-ObservableProperty<T>::ObservableProperty(const T& initialValue) : m_Value(initialValue), m_Signal(new Signal())
+ObservableProperty<T>::ObservableProperty(const T& initialValue)
+  : m_Value(initialValue)
+  , m_Signal(new Signal())
 {
 }
 

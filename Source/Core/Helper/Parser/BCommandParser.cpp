@@ -21,23 +21,23 @@ ByteBudget& BCommandParser::GetProcessBudget()
 }
 
 BCommandParser::BCommandParser(StreamCompression compression, uint64_t maxCommandSize, uint64_t maxBufferedSize)
-    : BCommandParser(compression, maxCommandSize, std::make_unique<ByteBudget>(maxBufferedSize, &GetProcessBudget()),
-                     nullptr)
+  : BCommandParser(compression, maxCommandSize, std::make_unique<ByteBudget>(maxBufferedSize, &GetProcessBudget()),
+                   nullptr)
 {
 }
 
 BCommandParser::BCommandParser(StreamCompression compression, uint64_t maxCommandSize, ByteBudget& budget)
-    : BCommandParser(compression, maxCommandSize, nullptr, &budget)
+  : BCommandParser(compression, maxCommandSize, nullptr, &budget)
 {
 }
 
 BCommandParser::BCommandParser(StreamCompression compression, uint64_t maxCommandSize,
                                std::unique_ptr<ByteBudget> ownBudget, ByteBudget* sharedBudget)
-    : m_Store(StreamDataFactory::Implementation::Create(1, compression, false)),
-      m_MaxCommandSize(maxCommandSize),
-      m_Decompresses(compression != StreamCompressionType::None),
-      m_OwnBudget(std::move(ownBudget)),
-      m_Held(sharedBudget ? *sharedBudget : *m_OwnBudget)
+  : m_Store(StreamDataFactory::Implementation::Create(1, compression, false))
+  , m_MaxCommandSize(maxCommandSize)
+  , m_Decompresses(compression != StreamCompressionType::None)
+  , m_OwnBudget(std::move(ownBudget))
+  , m_Held(sharedBudget ? *sharedBudget : *m_OwnBudget)
 {
   // A decompressor stops on its own once one feed would make it hold more than the whole budget.
   if (m_Store)

@@ -8,16 +8,16 @@ namespace kxhelper
 {
 
 DoubleLayeredDataBCommandParser::DoubleLayeredDataBCommandParser(StreamCompression compression)
-    : DoubleLayeredDataBCommandParser(compression, BCommandParser::DefaultMaxCommandSize,
-                                      BCommandParser::DefaultMaxBufferedSize)
+  : DoubleLayeredDataBCommandParser(compression, BCommandParser::DefaultMaxCommandSize,
+                                    BCommandParser::DefaultMaxBufferedSize)
 {
 }
 
-DoubleLayeredDataBCommandParser::DoubleLayeredDataBCommandParser(StreamCompression compression,
-                                                                 uint64_t maxCommandSize, uint64_t maxBufferedSize)
-    : m_Budget(new ByteBudget(maxBufferedSize, &BCommandParser::GetProcessBudget())),
-      m_Main(new BCommandParser(compression, maxCommandSize, *m_Budget)),
-      m_Attached(new BCommandParser(StreamCompressionType::None, maxCommandSize, *m_Budget))
+DoubleLayeredDataBCommandParser::DoubleLayeredDataBCommandParser(StreamCompression compression, uint64_t maxCommandSize,
+                                                                 uint64_t maxBufferedSize)
+  : m_Budget(new ByteBudget(maxBufferedSize, &BCommandParser::GetProcessBudget()))
+  , m_Main(new BCommandParser(compression, maxCommandSize, *m_Budget))
+  , m_Attached(new BCommandParser(StreamCompressionType::None, maxCommandSize, *m_Budget))
 {
   const auto forward = [this](const std::wstring& reason) { OnLayerFailed(reason); };
   m_Main->SetFailureHandler(forward);

@@ -3,9 +3,9 @@
 #include "Core/Helper/BCommand/BCommand.h"
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/DataStream/CCmdDataStream.h"
+#include "Core/Helper/DataStream/CCmdDataStreamException.h"
 #include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/Parser/IBCommandParser.h"
-#include "Core/Helper/DataStream/CCmdDataStreamException.h"
 
 namespace StreamAttachedDataParser
 {

@@ -93,7 +93,8 @@ void CParticipant::Update(const ParticipantDescription& description)
   // The given record needs none of our lock; copy it before taking it.
   const BCommand given = description.GetCommand();
   CParticipantDetail::WriteLock lock(m_Lock);
-  const BCommand merged = BCommand::MergeParams(m_Description.GetCommand(), given, CParticipantDetail::UpdatableParams());
+  const BCommand merged =
+      BCommand::MergeParams(m_Description.GetCommand(), given, CParticipantDetail::UpdatableParams());
   m_Description = ParticipantDescription(std::vector<uint64_t>(), merged);
 }
 

@@ -78,7 +78,8 @@ public:
       const uint64_t k = static_cast<uint64_t>(key);
       if (bytes.size() < k / 4 + 1)
         bytes.resize(static_cast<size_t>(k / 4 + 1), 0);
-      bytes[static_cast<size_t>(k / 4)] |= static_cast<unsigned char>(static_cast<unsigned>(value) << (6 - 2 * (k % 4)));
+      bytes[static_cast<size_t>(k / 4)] |=
+          static_cast<unsigned char>(static_cast<unsigned>(value) << (6 - 2 * (k % 4)));
     }
     return MakeByteArrayTuple(bytes);
   }

@@ -33,12 +33,14 @@ int32_t ReadInt32(const BCommand& command, uint8_t id)
 }
 } // namespace ParticipantDescriptionDetail
 
-ParticipantDescription::ParticipantDescription() : m_Command(DescriptionCommandType)
+ParticipantDescription::ParticipantDescription()
+  : m_Command(DescriptionCommandType)
 {
 }
 
 ParticipantDescription::ParticipantDescription(const std::vector<uint64_t>& values, const BCommand& command)
-  : m_Values(values), m_Command(command)
+  : m_Values(values)
+  , m_Command(command)
 {
 }
 
@@ -142,10 +144,9 @@ void ParticipantDescription::SetNarrowText(const std::string& text)
 
 uint64_t ParticipantDescription::GetSupportedStreamCompressions() const
 {
-  return ParticipantDescriptionDetail::ReadOr<uint64_t>(m_Command, ParamSupportedStreamCompressions, 0,
-                                                        [](const ByteArrayTuple& t) {
-                                                          return static_cast<uint64_t>(BCommand::DeserializeInteger64(t));
-                                                        });
+  return ParticipantDescriptionDetail::ReadOr<uint64_t>(
+      m_Command, ParamSupportedStreamCompressions, 0,
+      [](const ByteArrayTuple& t) { return static_cast<uint64_t>(BCommand::DeserializeInteger64(t)); });
 }
 
 void ParticipantDescription::SetSupportedStreamCompressions(uint64_t mask)

@@ -19,7 +19,10 @@ public:
   using Map = std::map<ParticipantPermission, uint8_t>;
 
   ParticipantPermissionSet() = default;
-  explicit ParticipantPermissionSet(const Map& values) : m_Values(values) {}
+  explicit ParticipantPermissionSet(const Map& values)
+    : m_Values(values)
+  {
+  }
 
   std::optional<uint8_t> Get(ParticipantPermission permission) const;
   void Set(ParticipantPermission permission, uint8_t value);

@@ -12,7 +12,7 @@ struct RoleName
 };
 
 constexpr RoleName Roles[] = {
-    {Role_Presenter, L"Presenter"},   {Role_Spectator, L"Spectator"}, {Role_Organizer, L"Organizer"},
+    {Role_Presenter, L"Presenter"},     {Role_Spectator, L"Spectator"}, {Role_Organizer, L"Organizer"},
     {Role_Conferencee, L"Conferencee"}, {Role_SipClient, L"SipClient"}, {Role_Recorder, L"Recorder"},
 };
 } // namespace ParticipantTypeDetail

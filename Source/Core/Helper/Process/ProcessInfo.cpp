@@ -1,8 +1,8 @@
 #include "Core/Helper/Process/ProcessInfo.h"
 
 #include "Core/Helper/Logging/Log.h"
-#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Core/Helper/Process/GUIEnvironment.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Platform/KXSecurity/KXSecuritySession.h"
 #include "Platform/ZIVizorovodu/KXProcessInfo.h"
 #include "Platform/ZIVizorovodu/KXUserUtils.h"

@@ -27,10 +27,10 @@ bool IsRootSecuritySession(uint32_t securitySessionId);
 bool IsNotRootConsoleOwner();
 
 // Platform constants that texts and commands carry.
-std::wstring GetPlatformName();          // "OSX"
-uint32_t GetPlatformCode();              // 4096
-bool IsTerminalServerMode();             // false
-uint32_t GetScreenStreamVersionMask();   // 127: versions 0-6 of the screen streams
+std::wstring GetPlatformName();        // "OSX"
+uint32_t GetPlatformCode();            // 4096
+bool IsTerminalServerMode();           // false
+uint32_t GetScreenStreamVersionMask(); // 127: versions 0-6 of the screen streams
 
 // "OSX" + the operating system's version text + "i"; the platform code is not used.
 std::wstring GetOSVersionString(uint32_t platformCode = 0);

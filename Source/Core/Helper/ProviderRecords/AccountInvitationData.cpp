@@ -9,7 +9,10 @@ namespace BuddyProviderCommands
 
 AccountInvitationData::AccountInvitationData(int32_t invitationId, int32_t value2, int32_t value3,
                                              const std::wstring& text4)
-    : InvitationID(invitationId), Value2(value2), Value3(value3), Text4(text4)
+  : InvitationID(invitationId)
+  , Value2(value2)
+  , Value3(value3)
+  , Text4(text4)
 {
 }
 

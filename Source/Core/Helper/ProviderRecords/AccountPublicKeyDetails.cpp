@@ -8,7 +8,9 @@ namespace BuddyProviderCommands
 {
 
 AccountPublicKeyDetails::AccountPublicKeyDetails(int32_t accountId, uint32_t status, const ByteArrayTuple& publicKey)
-    : m_AccountId(accountId), m_Status(status), m_PublicKey(publicKey)
+  : m_AccountId(accountId)
+  , m_Status(status)
+  , m_PublicKey(publicKey)
 {
 }
 
@@ -17,8 +19,8 @@ AccountPublicKeyDetails AccountPublicKeyDetails::Deserialize(const ByteArrayTupl
   return RecordConvention::Read<AccountPublicKeyDetails>(
       bytes, CommandClass, CommandType, L"AccountPublicKeyDetails::Deserialize: Deserialization failed",
       [](const BCommandExtractor& extractor, AccountPublicKeyDetails& record) {
-        const bool chain = extractor.TryGetParamInt(1, record.m_AccountId) &&
-                           extractor.TryGetParamUInt(2, record.m_Status);
+        const bool chain =
+            extractor.TryGetParamInt(1, record.m_AccountId) && extractor.TryGetParamUInt(2, record.m_Status);
         if (!chain)
           return false;
         // The key is only looked at when the status says one follows.

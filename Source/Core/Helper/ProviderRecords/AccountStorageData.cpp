@@ -7,7 +7,8 @@ namespace kxhelper
 namespace AccountStorageData
 {
 
-Value::Value() : Id{}
+Value::Value()
+  : Id{}
 {
 }
 

@@ -73,8 +73,7 @@ public:
 private:
   static constexpr uint64_t AllBits()
   {
-    return static_cast<uint64_t>(Last) == 63 ? ~uint64_t(0)
-                                             : (uint64_t(1) << (static_cast<uint64_t>(Last) + 1)) - 1;
+    return static_cast<uint64_t>(Last) == 63 ? ~uint64_t(0) : (uint64_t(1) << (static_cast<uint64_t>(Last) + 1)) - 1;
   }
 
   uint64_t m_Mask = 0;

@@ -8,7 +8,9 @@ namespace kxhelper
 {
 
 FetchKeysRequest::FetchKeysRequest(int32_t partnerId, uint32_t firstKey, uint32_t secondKey)
-    : m_PartnerId(partnerId), m_FirstKey(firstKey), m_SecondKey(secondKey)
+  : m_PartnerId(partnerId)
+  , m_FirstKey(firstKey)
+  , m_SecondKey(secondKey)
 {
 }
 

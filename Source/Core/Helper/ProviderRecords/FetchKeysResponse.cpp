@@ -11,7 +11,8 @@ FetchKeysResponse FetchKeysResponse::Deserialize(const BCommand& command)
 {
   const BCommandExtractor extractor(command);
   if (!extractor.IsType(CommandType) || !extractor.IsClass(CommandClass))
-    throw kxstd::CException("FetchKeysResponse::Deserialize: Deserialization failed either wrong command class ot type ");
+    throw kxstd::CException(
+        "FetchKeysResponse::Deserialize: Deserialization failed either wrong command class ot type ");
   if (!command.HasParam(1))
     throw kxstd::CException("FetchKeysResponse::Deserialize: ErrorCode is missing ");
 

@@ -3,7 +3,11 @@
 namespace kxhelper
 {
 
-IBuddy::tSmartAccess::tSmartAccess() : Access(0), Account(0), TargetBuddy(0), SessionId(0)
+IBuddy::tSmartAccess::tSmartAccess()
+  : Access(0)
+  , Account(0)
+  , TargetBuddy(0)
+  , SessionId(0)
 {
 }
 

@@ -16,11 +16,20 @@ std::string Text(SecureConnectionMode mode)
   std::ostringstream text;
   switch (value)
   {
-  case 0: text << "Undefined "; break;
-  case 1: text << "Unicast "; break;
-  case 2: text << "Multicast "; break;
-  case 3: text << "UnicastWithoutClientAuth "; break;
-  default: break;
+  case 0:
+    text << "Undefined ";
+    break;
+  case 1:
+    text << "Unicast ";
+    break;
+  case 2:
+    text << "Multicast ";
+    break;
+  case 3:
+    text << "UnicastWithoutClientAuth ";
+    break;
+  default:
+    break;
   }
   text << "(" << value << ")";
   return text.str();

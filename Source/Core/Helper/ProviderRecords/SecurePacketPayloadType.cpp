@@ -16,11 +16,20 @@ std::string Text(SecurePacketPayloadType type)
   const char* name = "Unknown";
   switch (value)
   {
-  case 0: name = "Undefined"; break;
-  case 1: name = "ByteArray"; break;
-  case 2: name = "BCommand"; break;
-  case 3: name = "None"; break;
-  default: break;
+  case 0:
+    name = "Undefined";
+    break;
+  case 1:
+    name = "ByteArray";
+    break;
+  case 2:
+    name = "BCommand";
+    break;
+  case 3:
+    name = "None";
+    break;
+  default:
+    break;
   }
   std::ostringstream text;
   text << name << " (" << value << ")";

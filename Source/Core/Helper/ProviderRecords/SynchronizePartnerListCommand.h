@@ -19,8 +19,8 @@ struct SynchronizePartnerListCommand
   // 8 bytes on the wire.
   struct HashTreeNodeData32
   {
-    uint32_t NodeIndex = 0;  // 0 is the root
-    uint32_t Hash = 0;       // 0 stands for an empty node
+    uint32_t NodeIndex = 0; // 0 is the root
+    uint32_t Hash = 0;      // 0 stands for an empty node
     bool operator==(const HashTreeNodeData32& other) const
     {
       return NodeIndex == other.NodeIndex && Hash == other.Hash;

@@ -12,7 +12,10 @@ namespace kxhelper
 
 ProxyOptions::ProxyOptions(const std::wstring& host, uint16_t port, const boost::optional<std::wstring>& user,
                            const boost::optional<std::wstring>& password)
-  : m_Host(host), m_Port(port), m_User(user), m_Password(password)
+  : m_Host(host)
+  , m_Port(port)
+  , m_User(user)
+  , m_Password(password)
 {
 }
 

@@ -6,7 +6,7 @@ namespace kxhelper
 {
 
 ThreadRandomGenerator::ThreadRandomGenerator(std::function<uint32_t()> seedSource)
-    : m_SeedSource(std::move(seedSource))
+  : m_SeedSource(std::move(seedSource))
 {
 }
 

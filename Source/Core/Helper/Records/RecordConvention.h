@@ -34,7 +34,13 @@
 
 #include <cstdint>
 
-namespace boost { namespace posix_time { class ptime; } }
+namespace boost
+{
+namespace posix_time
+{
+class ptime;
+}
+} // namespace boost
 
 namespace kxhelper
 {
@@ -60,7 +66,8 @@ public:
   static bool TryGetParamEndpoint(const BCommandExtractor& extractor, uint8_t id, ChatCommands::ChatEndpoint& endpoint);
 
   // A room id is two parameters: its uuid and its version as a signed 4-byte number.
-  static void AddParamRoomId(BCommand& command, uint8_t uuidId, uint8_t versionId, const ChatCommands::ChatRoomId& roomId);
+  static void AddParamRoomId(BCommand& command, uint8_t uuidId, uint8_t versionId,
+                             const ChatCommands::ChatRoomId& roomId);
   // True when both parameters are there with their sizes (validity is the reader's rule). Reads
   // the uuid first; on failure the room id keeps what was read so far, for the "Invalid" line.
   static bool TryGetParamRoomId(const BCommandExtractor& extractor, uint8_t uuidId, uint8_t versionId,

@@ -62,4 +62,3 @@ void AckWrapper(const AckCallback& callback, const boost::system::error_code& er
 
 } // namespace RemoteSettingsHelper
 } // namespace kxhelper
-

@@ -8,7 +8,13 @@
 #include <functional>
 #include <string>
 
-namespace boost { namespace system { class error_code; } }
+namespace boost
+{
+namespace system
+{
+class error_code;
+}
+} // namespace boost
 
 namespace kxhelper
 {

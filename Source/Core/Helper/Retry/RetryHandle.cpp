@@ -41,10 +41,14 @@ RetryHandle::RetryHandle(SendOperation sendOperation, std::uint32_t destination,
                          AnswerCallback answerCallback, std::uint32_t retries, boost::asio::io_context& ioContext,
                          const boost::posix_time::time_duration& retryDelay,
                          const boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory>& timerFactory)
-  : m_Destination(destination), m_Command(command), m_AnswerCallback(std::move(answerCallback)),
-    m_RetriesLeft(retries), m_SendOperation(std::move(sendOperation)),
-    m_Strand(boost::make_shared<kxasyncwrapper::AsioStrand>(ioContext)), m_RetryDelay(retryDelay),
-    m_RetryTimer(timerFactory ? timerFactory->CreateTimer()
+  : m_Destination(destination)
+  , m_Command(command)
+  , m_AnswerCallback(std::move(answerCallback))
+  , m_RetriesLeft(retries)
+  , m_SendOperation(std::move(sendOperation))
+  , m_Strand(boost::make_shared<kxasyncwrapper::AsioStrand>(ioContext))
+  , m_RetryDelay(retryDelay)
+  , m_RetryTimer(timerFactory ? timerFactory->CreateTimer()
                               : kxasyncwrapper::AsioDeadlineTimerFactory(ioContext).CreateTimer())
 {
 }
@@ -54,8 +58,7 @@ RetryHandle::~RetryHandle()
   AnswerCallback answerCallback;
   answerCallback.swap(m_AnswerCallback);
   if (answerCallback)
-    answerCallback(kxrcmd::MakeRCommandErrorCode(kxrcmd::RCommandCancel), BCommand(),
-                   boost::shared_ptr<RetryHandle>());
+    answerCallback(kxrcmd::MakeRCommandErrorCode(kxrcmd::RCommandCancel), BCommand(), boost::shared_ptr<RetryHandle>());
 }
 
 void RetryHandle::Start()
@@ -122,10 +125,11 @@ void RetryHandle::HandleRetry(const boost::system::error_code& error, const BCom
     {
       if (m_RetryDelay <= boost::posix_time::time_duration())
       {
-        LogF(100,
-             L"RetryHandle::HandleRetry(): Trying resend to %1% failed with error %2%, retrying (%3% retries remaining) "
-             L"BCmd: %4%",
-             m_Destination, error, m_RetriesLeft, m_Command.ToString());
+        LogF(
+            100,
+            L"RetryHandle::HandleRetry(): Trying resend to %1% failed with error %2%, retrying (%3% retries remaining) "
+            L"BCmd: %4%",
+            m_Destination, error, m_RetriesLeft, m_Command.ToString());
         --m_RetriesLeft;
         Transmit();
         return;

@@ -14,8 +14,14 @@
 
 namespace boost
 {
-namespace asio { class io_context; }
-namespace system { class error_code; }
+namespace asio
+{
+class io_context;
+}
+namespace system
+{
+class error_code;
+}
 } // namespace boost
 
 namespace kxasyncwrapper
@@ -39,7 +45,7 @@ class RetryHandle : public boost::enable_shared_from_this<RetryHandle>, private 
 public:
   using AckHandlerFunction = std::function<void(const boost::system::error_code&, const BCommand& answer)>;
   using SendOperation =
-    std::function<void(std::uint32_t destination, const BCommand& command, const AckHandlerFunction& ackHandler)>;
+      std::function<void(std::uint32_t destination, const BCommand& command, const AckHandlerFunction& ackHandler)>;
   // The third argument is the handle itself, or empty when the handle is being destroyed.
   using AnswerCallback = std::function<void(const boost::system::error_code&, const BCommand& answer,
                                             const boost::shared_ptr<RetryHandle>& handle)>;
@@ -66,7 +72,7 @@ public:
               AnswerCallback answerCallback, std::uint32_t retries, boost::asio::io_context& ioContext,
               const boost::posix_time::time_duration& retryDelay,
               const boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory>& timerFactory =
-                boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory>());
+                  boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory>());
   virtual ~RetryHandle();
 
   // Post StartInternal / StopInternal on the strand; throw boost::bad_weak_ptr when the handle is

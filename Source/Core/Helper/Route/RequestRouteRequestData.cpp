@@ -6,7 +6,8 @@
 namespace kxhelper
 {
 
-RequestRouteRequestData::RequestRouteRequestData() : m_RAApiKey{}
+RequestRouteRequestData::RequestRouteRequestData()
+  : m_RAApiKey{}
 {
 }
 
@@ -39,12 +40,12 @@ BCommand RequestRouteRequestData::ToBCommand() const
 
 std::wstring RequestRouteRequestData::ToString() const
 {
-  return L"RequestRouteRequestDataControlID=" + m_ControlID + L" ConnectionMode=" +
-         std::to_wstring(m_ConnectionMode) + L" ActionId=" + std::to_wstring(m_ActionId) + L" ClientType=" +
-         m_ClientType + L" TargetId=" + std::to_wstring(m_TargetId) + L" RAApiData={" +
-         std::to_wstring(m_RAApiData.get<0>()) + L" bytes}" + L" RAApiKey=" + GuidToString(m_RAApiKey, GuidFormatPlain) +
-         L" " + m_ClientInfo.ToString() + L" " + m_SmartAccess.ToString() + L" SupportsLimiter=" +
-         (SupportsLimiter ? L"1" : L"0") + L" CBFeatures=" + CBFeaturesToString(CBFeatures);
+  return L"RequestRouteRequestDataControlID=" + m_ControlID + L" ConnectionMode=" + std::to_wstring(m_ConnectionMode) +
+         L" ActionId=" + std::to_wstring(m_ActionId) + L" ClientType=" + m_ClientType + L" TargetId=" +
+         std::to_wstring(m_TargetId) + L" RAApiData={" + std::to_wstring(m_RAApiData.get<0>()) + L" bytes}" +
+         L" RAApiKey=" + GuidToString(m_RAApiKey, GuidFormatPlain) + L" " + m_ClientInfo.ToString() + L" " +
+         m_SmartAccess.ToString() + L" SupportsLimiter=" + (SupportsLimiter ? L"1" : L"0") + L" CBFeatures=" +
+         CBFeaturesToString(CBFeatures);
 }
 
 } // namespace kxhelper

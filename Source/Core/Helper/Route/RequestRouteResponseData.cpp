@@ -12,39 +12,39 @@ namespace RequestRouteResponseDataDetail
 {
 // Indexed by result code; codes without a row have no name.
 const wchar_t* const ResultNames[] = {
-    L"CONNECT",                                          // 0
-    L"BLOCKED",                                          // 1
-    L"NOROUTE_NoControlSupport",                         // 2
-    L"NOROUTE_DatabaseError",                            // 3
-    L"",                                                 // 4
-    L"",                                                 // 5
-    L"NOROUTE_IdNotFound",                               // 6
-    L"",                                                 // 7
-    L"NOROUTE_TimeoutBlock",                             // 8
-    L"NOROUTE_ExcessiveUse",                             // 9
-    L"",                                                 // 10
-    L"NOROUTE_ControlIDNotFound",                        // 11
-    L"",                                                 // 12
-    L"",                                                 // 13
-    L"NOROUTE_NoServer",                                 // 14
-    L"NOROUTE_LoggedOut",                                // 15
-    L"NOROUTE_NotAllowed",                               // 16
-    L"NOROUTE_KeepAliveLost",                            // 17
-    L"",                                                 // 18
-    L"NOROUTE_UsageLimitReachedAccountRequired",         // 19
-    L"NOROUTE_RAApiProviderNotAvailable",                // 20
-    L"NOROUTE_RAApiEncryptionError",                     // 21
-    L"NOROUTE_RAApiRequestExpired",                      // 22
-    L"NOROUTE_RAApiRequestErrorDateTimeFormat",          // 23
-    L"NOROUTE_SmartAccessDenied",                        // 24
-    L"NOROUTE_InvalidRequest",                           // 25
+    L"CONNECT",                                           // 0
+    L"BLOCKED",                                           // 1
+    L"NOROUTE_NoControlSupport",                          // 2
+    L"NOROUTE_DatabaseError",                             // 3
+    L"",                                                  // 4
+    L"",                                                  // 5
+    L"NOROUTE_IdNotFound",                                // 6
+    L"",                                                  // 7
+    L"NOROUTE_TimeoutBlock",                              // 8
+    L"NOROUTE_ExcessiveUse",                              // 9
+    L"",                                                  // 10
+    L"NOROUTE_ControlIDNotFound",                         // 11
+    L"",                                                  // 12
+    L"",                                                  // 13
+    L"NOROUTE_NoServer",                                  // 14
+    L"NOROUTE_LoggedOut",                                 // 15
+    L"NOROUTE_NotAllowed",                                // 16
+    L"NOROUTE_KeepAliveLost",                             // 17
+    L"",                                                  // 18
+    L"NOROUTE_UsageLimitReachedAccountRequired",          // 19
+    L"NOROUTE_RAApiProviderNotAvailable",                 // 20
+    L"NOROUTE_RAApiEncryptionError",                      // 21
+    L"NOROUTE_RAApiRequestExpired",                       // 22
+    L"NOROUTE_RAApiRequestErrorDateTimeFormat",           // 23
+    L"NOROUTE_SmartAccessDenied",                         // 24
+    L"NOROUTE_InvalidRequest",                            // 25
     L"NOROUTE_ConditionalAccessRuleProviderNotAvailable", // 26
-    L"NOROUTE_ConditionalAccessDenied",                  // 27
-    L"NOROUTE_ConditionalAccessProviderReturnedError",   // 28
-    L"NOROUTE_RemoteAccessConnectionDenied",             // 29
-    L"",                                                 // 30
-    L"",                                                 // 31
-    L"NOROUTE_ConditionalAccessRuleMissingInACompany",   // 32
+    L"NOROUTE_ConditionalAccessDenied",                   // 27
+    L"NOROUTE_ConditionalAccessProviderReturnedError",    // 28
+    L"NOROUTE_RemoteAccessConnectionDenied",              // 29
+    L"",                                                  // 30
+    L"",                                                  // 31
+    L"NOROUTE_ConditionalAccessRuleMissingInACompany",    // 32
 };
 
 // Parameters a granted route must carry.
@@ -64,7 +64,8 @@ std::wstring RequestRouteResponseData::GetResultName(uint32_t resultCode)
   return std::wstring();
 }
 
-RequestRouteResponseData::RequestRouteResponseData(const BCommand& answer) : m_AuthTokenGuid{}
+RequestRouteResponseData::RequestRouteResponseData(const BCommand& answer)
+  : m_AuthTokenGuid{}
 {
   if (!answer.HasParam(1))
     throw std::logic_error(

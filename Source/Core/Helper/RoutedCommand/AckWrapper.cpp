@@ -8,7 +8,8 @@
 namespace kxrcmd
 {
 
-void AckWrapper(const AckCallback& callback, AckResult result, uint32_t senderId, const kxhelper::ByteArrayTuple& payload)
+void AckWrapper(const AckCallback& callback, AckResult result, uint32_t senderId,
+                const kxhelper::ByteArrayTuple& payload)
 {
   if (!callback)
     return;

@@ -10,8 +10,17 @@
 #include <cstdint>
 #include <functional>
 
-namespace boost { namespace system { class error_code; } }
-namespace kxhelper { class BCommand; }
+namespace boost
+{
+namespace system
+{
+class error_code;
+}
+} // namespace boost
+namespace kxhelper
+{
+class BCommand;
+}
 
 namespace kxrcmd
 {
@@ -21,6 +30,7 @@ using AckCallback = std::function<void(const boost::system::error_code& error, c
 // Nothing when the callback is empty. Otherwise the callback gets the result's "RCommand" code
 // and, for a success with answer bytes, the answer parsed strictly (as far as it parsed when the
 // bytes are malformed; that is logged); in every other case an empty command.
-void AckWrapper(const AckCallback& callback, AckResult result, uint32_t senderId, const kxhelper::ByteArrayTuple& payload);
+void AckWrapper(const AckCallback& callback, AckResult result, uint32_t senderId,
+                const kxhelper::ByteArrayTuple& payload);
 
 } // namespace kxrcmd

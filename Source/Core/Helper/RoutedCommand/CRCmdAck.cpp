@@ -6,7 +6,8 @@ namespace kxhelper
 {
 
 CRCmdAck::CRCmdAck(Callback callback, boost::shared_ptr<CRCmdAck> parent)
-  : m_Callback(std::move(callback)), m_Parent(std::move(parent))
+  : m_Callback(std::move(callback))
+  , m_Parent(std::move(parent))
 {
   if (m_Parent)
   {

@@ -24,7 +24,7 @@ namespace kxhelper
 namespace RCmdAckMapDetail
 {
 
-using Key = std::pair<uint32_t, uint32_t>;  // (CommandID, TargetID): ordered by CommandID first
+using Key = std::pair<uint32_t, uint32_t>; // (CommandID, TargetID): ordered by CommandID first
 
 } // namespace RCmdAckMapDetail
 
@@ -32,7 +32,9 @@ class RCmdAckMap::AckMapEntry : public boost::enable_shared_from_this<RCmdAckMap
 {
 public:
   AckMapEntry(AckHandler handler, const RCmdAckMapDetail::Key& key)
-    : m_Handler(std::move(handler)), m_Timer(kxasyncwrapper::GetDefaultIOService()), m_Key(key)
+    : m_Handler(std::move(handler))
+    , m_Timer(kxasyncwrapper::GetDefaultIOService())
+    , m_Key(key)
   {
   }
 
@@ -100,10 +102,11 @@ EntryPtr TakeEntry(const Key& key, const RCmdAckMap::AckMapEntry* expected)
 
 void LogNotFound(const Key& key, uint32_t senderId, kxrcmd::AckResult result, const ByteArrayTuple& payload)
 {
-  LogF(100,
-       L"RCmdAckMap::RemoveAckHandler(): AckMapEntry not found, CmdID %1%, TargetID %2%, SenderID: %3%, AckResult: %4%, "
-       L"Payload: %5% Bytes",
-       key.first, key.second, senderId, static_cast<uint32_t>(result), payload.get<0>());
+  LogF(
+      100,
+      L"RCmdAckMap::RemoveAckHandler(): AckMapEntry not found, CmdID %1%, TargetID %2%, SenderID: %3%, AckResult: %4%, "
+      L"Payload: %5% Bytes",
+      key.first, key.second, senderId, static_cast<uint32_t>(result), payload.get<0>());
 }
 
 } // namespace RCmdAckMapDetail

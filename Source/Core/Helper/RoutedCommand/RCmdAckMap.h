@@ -18,7 +18,13 @@
 #include <cstdint>
 #include <functional>
 
-namespace boost { namespace system { class error_code; } }
+namespace boost
+{
+namespace system
+{
+class error_code;
+}
+} // namespace boost
 
 namespace kxhelper
 {
@@ -37,7 +43,8 @@ public:
   // called at once with "Cancel" instead. A key already present keeps its first handler; the new
   // one is dropped uncalled (and logged). Throws kxstd::CException, registering nothing, once the
   // process-wide I/O service has been shut down.
-  static void AddAckHandler(uint32_t CommandID, uint32_t TargetID, AckHandler handler, std::chrono::milliseconds timeout);
+  static void AddAckHandler(uint32_t CommandID, uint32_t TargetID, AckHandler handler,
+                            std::chrono::milliseconds timeout);
   // Takes the entry out and calls its handler with the result; an unknown key is only logged.
   static void RemoveAckHandler(uint32_t CommandID, uint32_t TargetID, uint32_t SenderID, kxrcmd::AckResult result,
                                const ByteArrayTuple& payload);

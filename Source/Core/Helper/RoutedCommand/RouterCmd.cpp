@@ -9,8 +9,8 @@
 #include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/RoutedCommand/tRouterCmd.h"
 #include "Core/Helper/Std/CException.h"
-#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Core/Helper/TextHelpers/HexString.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,12 +35,15 @@ kxhelper::ByteBudget& RouterCmd::GetProcessBudget()
   return *budget;
 }
 
-RouterCmd::RouterCmd() : RouterCmd(DefaultMaxContentSize, DefaultMaxIncompleteContents)
+RouterCmd::RouterCmd()
+  : RouterCmd(DefaultMaxContentSize, DefaultMaxIncompleteContents)
 {
 }
 
 RouterCmd::RouterCmd(uint64_t maxContentSize, size_t maxIncompleteContents)
-  : m_AssembledCharge(GetProcessBudget()), m_MaxContentSize(maxContentSize), m_MaxIncompleteContents(maxIncompleteContents)
+  : m_AssembledCharge(GetProcessBudget())
+  , m_MaxContentSize(maxContentSize)
+  , m_MaxIncompleteContents(maxIncompleteContents)
 {
 }
 
@@ -122,8 +125,8 @@ bool RouterCmd::AddCCommand(const kxhelper::CCommand& command)
     {
       if (found == m_Streams.end())
       {
-        kxhelper::LogF(200, L"RouterCmd::AddCCommand(): Discard command (%1% Bytes) because first chunk was not received.",
-                       0);
+        kxhelper::LogF(
+            200, L"RouterCmd::AddCCommand(): Discard command (%1% Bytes) because first chunk was not received.", 0);
         throw kxstd::CException("First chunk is missing from big command");
       }
       StreamState& state = found->second;
@@ -316,7 +319,7 @@ std::vector<kxhelper::CCommand> RouterCmd::SerializeCCmds(const std::vector<kxhe
 {
   const std::vector<unsigned char> records = MakeCCommandRecords(commands);
   const uint16_t kind =
-    commands.size() == 1 ? kxhelper::tRouterCmd::ContentCCommand : kxhelper::tRouterCmd::ContentCCommands;
+      commands.size() == 1 ? kxhelper::tRouterCmd::ContentCCommand : kxhelper::tRouterCmd::ContentCCommands;
   return ChunkPayload(kxhelper::MakeByteArrayTuple(records), TargetID, SenderID, kind, timeout, handler, maxChunkSize);
 }
 

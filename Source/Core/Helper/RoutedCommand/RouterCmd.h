@@ -96,7 +96,8 @@ public:
                                                        uint32_t SenderID, const AckCallback& callback,
                                                        std::chrono::milliseconds timeout, uint32_t maxChunkSize);
   static std::vector<kxhelper::CCommand> SerializeBCmdRaw(const kxhelper::BCommand& command, uint32_t TargetID,
-                                                          uint32_t SenderID, const kxhelper::RCmdAckMap::AckHandler& handler,
+                                                          uint32_t SenderID,
+                                                          const kxhelper::RCmdAckMap::AckHandler& handler,
                                                           std::chrono::milliseconds timeout, uint32_t maxChunkSize);
   // Framed commands as content of kind 2 (one command) or 3 (several).
   static std::vector<kxhelper::CCommand> SerializeCCmds(const std::vector<kxhelper::CCommand>& commands,
@@ -114,7 +115,10 @@ public:
 private:
   struct StreamState
   {
-    explicit StreamState(kxhelper::ByteBudget& budget) : charge(budget) {}
+    explicit StreamState(kxhelper::ByteBudget& budget)
+      : charge(budget)
+    {
+    }
 
     uint32_t firstCommandId = 0;
     uint32_t lastCommandId = 0;

@@ -16,9 +16,9 @@ struct tRouterCmd
   static constexpr uint16_t Size = 24;
 
   // CommandType: what the content of a routed command is.
-  static constexpr uint16_t ContentBCommand = 1;   // one serialized binary command
-  static constexpr uint16_t ContentCCommand = 2;   // one framed-command record
-  static constexpr uint16_t ContentCCommands = 3;  // any number of framed-command records
+  static constexpr uint16_t ContentBCommand = 1;  // one serialized binary command
+  static constexpr uint16_t ContentCCommand = 2;  // one framed-command record
+  static constexpr uint16_t ContentCCommands = 3; // any number of framed-command records
 
   // flags
   static constexpr uint16_t FirstChunk = 0x0001;

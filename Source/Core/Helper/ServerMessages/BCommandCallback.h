@@ -16,9 +16,9 @@ struct BCommandCallback
 {
   enum CallbackResult
   {
-    Reply = 0,      // the answer arrived
-    Timeout = 1,    // no answer within the time-out (empty command)
-    Cancelled = 2,  // cancelled, for example at shutdown (empty command)
+    Reply = 0,     // the answer arrived
+    Timeout = 1,   // no answer within the time-out (empty command)
+    Cancelled = 2, // cancelled, for example at shutdown (empty command)
   };
 
   using Target = std::function<void(const kxhelper::BCommand& reply, CallbackResult result)>;

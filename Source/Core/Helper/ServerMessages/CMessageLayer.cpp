@@ -4,9 +4,9 @@
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
 #include "Core/Helper/Country/CountryCode.h"
 #include "Core/Helper/Edition/Edition.h"
-#include "Core/Helper/StartupInformation/StartSecond.h"
 #include "Core/Helper/Logging/Log.h"
 #include "Core/Helper/Logging/LogFormat.h"
+#include "Core/Helper/Process/ProcessInfo.h"
 #include "Core/Helper/ServerMessages/IAutoUpdateNotifier.h"
 #include "Core/Helper/ServerMessages/IInterProcessBase.h"
 #include "Core/Helper/ServerMessages/IKeepAliveConnectionObserver.h"
@@ -17,8 +17,8 @@
 #include "Core/Helper/ServerMessages/ITrayNotificationHandler.h"
 #include "Core/Helper/ServerMessages/MasterMessageServices.h"
 #include "Core/Helper/ServerMessages/TrayNotificationSignal.h"
-#include "Core/Helper/Process/ProcessInfo.h"
 #include "Core/Helper/Settings/ISettings.h"
+#include "Core/Helper/StartupInformation/StartSecond.h"
 #include "Core/Helper/Std/CException.h"
 #include "Platform/ZIVizorovodu/KXUserUtils.h"
 
@@ -139,11 +139,16 @@ std::pair<bool, kxshared::IMessageBox::MessageBoxButton> ToBoxButton(uint32_t bu
 {
   switch (buttonId)
   {
-    case 1: return {true, kxshared::IMessageBox::Button0};
-    case 2: return {true, kxshared::IMessageBox::Button2};
-    case 3: return {true, kxshared::IMessageBox::Button1};
-    case 4: return {true, kxshared::IMessageBox::Button3};
-    default: return {false, kxshared::IMessageBox::Button0};
+  case 1:
+    return {true, kxshared::IMessageBox::Button0};
+  case 2:
+    return {true, kxshared::IMessageBox::Button2};
+  case 3:
+    return {true, kxshared::IMessageBox::Button1};
+  case 4:
+    return {true, kxshared::IMessageBox::Button3};
+  default:
+    return {false, kxshared::IMessageBox::Button0};
   }
 }
 
@@ -195,8 +200,8 @@ void RequestStartupMessages()
   {
     CMessageLayer::AcquireMessageFromMaster(NonMeetingFollowUpId, false);
   }
-  CMessageLayer::AcquireMessageFromMaster(
-      kxhelper::Edition::IsZelioEdition() ? MeetingFollowUpId : OtherFollowUpId, false);
+  CMessageLayer::AcquireMessageFromMaster(kxhelper::Edition::IsZelioEdition() ? MeetingFollowUpId : OtherFollowUpId,
+                                          false);
 }
 
 } // namespace CMessageLayerFile
@@ -210,9 +215,9 @@ void CMessageLayer::SetServices(const MasterMessageServices& services)
 
 std::wstring CMessageLayer::GetEditionCode(int edition)
 {
-  static const std::map<int, std::wstring> codes = {
-      {1, L"FV"},  {2, L"TC"},  {3, L"TCB"}, {4, L"HM"},  {5, L"PV"},  {6, L"NI"},  {10, L"TL"}, {11, L"TLB"},
-      {12, L"HMB"}, {20, L"TLS"}, {21, L"SE"}, {24, L"FVB"}, {26, L"E"},  {27, L"HMS"}, {28, L"Z"}};
+  static const std::map<int, std::wstring> codes = {{1, L"FV"},  {2, L"TC"},   {3, L"TCB"},  {4, L"HM"},   {5, L"PV"},
+                                                    {6, L"NI"},  {10, L"TL"},  {11, L"TLB"}, {12, L"HMB"}, {20, L"TLS"},
+                                                    {21, L"SE"}, {24, L"FVB"}, {26, L"E"},   {27, L"HMS"}, {28, L"Z"}};
   const auto found = codes.find(edition);
   return found == codes.end() ? std::wstring() : found->second;
 }
@@ -253,8 +258,9 @@ void CMessageLayer::AcquireMessageFromMaster(int messageId, bool force)
   {
     return;
   }
-  services.interProcess->SendCommand(request, CMessageLayerFile::NetworkServiceProcess, &CMessageLayer::DisplayBCommandMessage,
-                                     CMessageLayerFile::ReplyTimeoutSeconds, false);
+  services.interProcess->SendCommand(request, CMessageLayerFile::NetworkServiceProcess,
+                                     &CMessageLayer::DisplayBCommandMessage, CMessageLayerFile::ReplyTimeoutSeconds,
+                                     false);
 }
 
 void CMessageLayer::DisplayBCommandMessage(const kxhelper::BCommand& reply,
@@ -348,8 +354,7 @@ MasterMessage CMessageLayer::GetMessageParametersFromBCommand(const kxhelper::BC
   try
   {
     message.buttons =
-        ::ByteArrayHelper::ByteArrayTupleToVector(reply.GetParam(28), &Buttons::ButtonPropertiesFromBytes)
-            .second;
+        ::ByteArrayHelper::ByteArrayTupleToVector(reply.GetParam(28), &Buttons::ButtonPropertiesFromBytes).second;
   }
   catch (const kxstd::CException& e)
   {
@@ -502,8 +507,8 @@ void CMessageLayer::ReplacePlaceholders(MasterMessage& message, const Placeholde
 {
   for (const auto& entry : placeholders)
   {
-    for (std::wstring* text : {&message.text, &message.title, &message.url, &message.extraText27,
-                               &message.extraText22, &message.extraText31})
+    for (std::wstring* text : {&message.text, &message.title, &message.url, &message.extraText27, &message.extraText22,
+                               &message.extraText31})
     {
       CMessageLayerFile::ReplaceFirst(*text, entry.first, entry.second);
     }
@@ -525,43 +530,43 @@ bool CMessageLayer::ShowSpecificMessage(MasterMessage message, const Placeholder
   ReplacePlaceholders(message, placeholders);
   switch (message.displayType)
   {
-    case 1:
+  case 1:
+  {
+    std::wstring key;
+    if (message.dontShowOption)
     {
-      std::wstring key;
-      if (message.dontShowOption)
+      key = L"MsgBoxDontShow\\ML" + std::to_wstring(message.messageId);
+      if (CMessageLayerFile::ReadBool(services.settings, key))
       {
-        key = L"MsgBoxDontShow\\ML" + std::to_wstring(message.messageId);
-        if (CMessageLayerFile::ReadBool(services.settings, key))
-        {
-          return false;
-        }
+        return false;
       }
-      return ShowMessageBox(message.title, message.text, key, message.buttons,
-                            CMessageLayerFile::IsBlockedForRemoteInput(message.messageId), callback);
     }
-    case 2:
+    return ShowMessageBox(message.title, message.text, key, message.buttons,
+                          CMessageLayerFile::IsBlockedForRemoteInput(message.messageId), callback);
+  }
+  case 2:
+  {
+    // No hosted browser dialog on this platform: the parameters are checked, then dropped.
+    std::vector<ButtonCallback> callbacks;
+    for (const auto& button : message.buttons)
     {
-      // No hosted browser dialog on this platform: the parameters are checked, then dropped.
-      std::vector<ButtonCallback> callbacks;
-      for (const auto& button : message.buttons)
-      {
-        callbacks.push_back(GetCallbackToButton(button));
-      }
-      if (message.windowWidth < 1 || message.windowHeight < 1)
-      {
-        kxhelper::LogF(100, L"CMessageLayer::ShowSpecificMessage: Invalid window size for HostedBrowserDialog");
-      }
-      return true;
+      callbacks.push_back(GetCallbackToButton(button));
     }
-    case 4:
-      ExecuteAutoAction(message);
-      return true;
-    case 5:
-      return false;
-    default:
-      kxhelper::LogF(100, L"CMessageLayer::ShowSpecificMessage: No matching display type found: %1%",
-                     message.displayType);
-      return false;
+    if (message.windowWidth < 1 || message.windowHeight < 1)
+    {
+      kxhelper::LogF(100, L"CMessageLayer::ShowSpecificMessage: Invalid window size for HostedBrowserDialog");
+    }
+    return true;
+  }
+  case 4:
+    ExecuteAutoAction(message);
+    return true;
+  case 5:
+    return false;
+  default:
+    kxhelper::LogF(100, L"CMessageLayer::ShowSpecificMessage: No matching display type found: %1%",
+                   message.displayType);
+    return false;
   }
 }
 
@@ -621,38 +626,38 @@ bool CMessageLayer::ShowMessageBox(const std::wstring& title, const std::wstring
   return true;
 }
 
-CMessageLayer::ButtonCallback CMessageLayer::GetCallbackToButton(
-    const kxhelper::CButtonPropertiesType::ButtonProperties& button)
+CMessageLayer::ButtonCallback
+CMessageLayer::GetCallbackToButton(const kxhelper::CButtonPropertiesType::ButtonProperties& button)
 {
   switch (button.Action)
   {
-    case 0:
-    case 1:
-    case 6:
-    case 9:
-      return ButtonCallback();
-    case 2:
-    case 3:
-      return [] {};
-    case 4:
-    {
-      const std::wstring url = button.ActionArgument;
-      return [url] { ShowBrowserWindow(url); };
-    }
-    case 5:
-      kxhelper::LogF(100, L"CMessageLayer::GetCallbackToButton: Action type \"Auto\" invalid for message box.");
-      return ButtonCallback();
-    case 7:
-      return [] {
-        const auto services = CMessageLayerFile::Services();
-        if (services.autoUpdateNotifier)
-        {
-          services.autoUpdateNotifier->PostNotification("KXAutoUpdateStartCheckNotification");
-        }
-      };
-    default:
-      kxhelper::LogF(100, L"CMessageLayer::GetCallbackToButton: invalid action type for message box.");
-      return ButtonCallback();
+  case 0:
+  case 1:
+  case 6:
+  case 9:
+    return ButtonCallback();
+  case 2:
+  case 3:
+    return [] {};
+  case 4:
+  {
+    const std::wstring url = button.ActionArgument;
+    return [url] { ShowBrowserWindow(url); };
+  }
+  case 5:
+    kxhelper::LogF(100, L"CMessageLayer::GetCallbackToButton: Action type \"Auto\" invalid for message box.");
+    return ButtonCallback();
+  case 7:
+    return [] {
+      const auto services = CMessageLayerFile::Services();
+      if (services.autoUpdateNotifier)
+      {
+        services.autoUpdateNotifier->PostNotification("KXAutoUpdateStartCheckNotification");
+      }
+    };
+  default:
+    kxhelper::LogF(100, L"CMessageLayer::GetCallbackToButton: invalid action type for message box.");
+    return ButtonCallback();
   }
 }
 

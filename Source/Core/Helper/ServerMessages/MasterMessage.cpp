@@ -23,16 +23,16 @@ bool IsMessageValid(const MasterMessage& message)
   }
   switch (message.displayType)
   {
-    case 1:
-    case 4:
-      return true;
-    case 2:
-      return message.windowHeight >= 1 && message.windowHeight <= 5000 && message.windowWidth >= 1 &&
-             message.windowWidth <= 5000;
-    case 5:
-      return !message.text.empty();
-    default:
-      return false;
+  case 1:
+  case 4:
+    return true;
+  case 2:
+    return message.windowHeight >= 1 && message.windowHeight <= 5000 && message.windowWidth >= 1 &&
+           message.windowWidth <= 5000;
+  case 5:
+    return !message.text.empty();
+  default:
+    return false;
   }
 }
 

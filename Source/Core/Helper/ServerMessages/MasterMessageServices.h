@@ -18,7 +18,7 @@ namespace kxshared
 class IKeepAliveConnectionObserver;
 class IMessageBoxHandler;
 class ISharedUtilities;
-}
+} // namespace kxshared
 
 namespace kxgui
 {

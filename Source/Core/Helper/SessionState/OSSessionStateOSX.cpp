@@ -14,7 +14,8 @@ bool OSSessionStateOSX::IsScreenLocked()
   const bool locked = ScreenLockStateObserver::queryCGSessionScreenLocked(&reason);
   if (!reason.empty() && kxhelper::GetLogLevel() <= 100)
   {
-    kxhelper::LogF(100, L"OSSessionStateOSX::IsScreenLocked: session state unknown (%1%), taking unlocked, console user",
+    kxhelper::LogF(100,
+                   L"OSSessionStateOSX::IsScreenLocked: session state unknown (%1%), taking unlocked, console user",
                    std::wstring(reason.begin(), reason.end()));
   }
   return locked;

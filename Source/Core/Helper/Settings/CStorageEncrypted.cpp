@@ -2,9 +2,9 @@
 
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
 #include "Core/Helper/Encryption/CEncryption.h"
+#include "Core/Helper/Encryption/CEncryptionError.h"
 #include "Core/Helper/Encryption/PaddedAesByteArray.h"
 #include "Core/Helper/Logging/LogFormat.h"
-#include "Core/Helper/Encryption/CEncryptionError.h"
 #include "Core/Helper/Std/CException.h"
 
 #include <cryptopp/sha.h>
@@ -196,7 +196,7 @@ void CStorageEncrypted::SaveCryptedIntVector(const std::wstring& key, const std:
 }
 
 std::optional<std::vector<int32_t>> CStorageEncrypted::LoadCryptedIntVector(const std::wstring& key,
-                                                                           PropertyFlags flags)
+                                                                            PropertyFlags flags)
 {
   const std::optional<ByteArrayTuple> bytes = CStorageEncryptedDetail::LoadDecrypted(*this, key, flags);
   if (!bytes)
@@ -231,7 +231,7 @@ void CStorageEncrypted::SaveCryptedStringVector(const std::wstring& key, const s
 }
 
 std::optional<std::vector<std::wstring>> CStorageEncrypted::LoadCryptedStringVector(const std::wstring& key,
-                                                                                   PropertyFlags flags)
+                                                                                    PropertyFlags flags)
 {
   const std::optional<std::vector<ByteArrayTuple>> stored = LoadByteArrayVector(key);
   if (!stored)

@@ -32,8 +32,7 @@ public:
 
   // E(x) with the cipher that the flags choose; the empty array for an empty one. Throws
   // CEncryptionError when the value cannot be encrypted.
-  static ByteArrayTuple EncryptByteArray(const std::wstring& keyName, const ByteArrayTuple& plain,
-                                         PropertyFlags flags);
+  static ByteArrayTuple EncryptByteArray(const std::wstring& keyName, const ByteArrayTuple& plain, PropertyFlags flags);
   // The inverse; the empty array for an empty one. Throws kxstd::CException
   // ("CStorageEncrypted::LoadCryptedByteArray(): invalid length") for a length that is no
   // multiple of 16, and CEncryptionError when the bytes do not decrypt. The stored-data

@@ -28,20 +28,20 @@ public:
 
   virtual boost::signals2::connection SubscribeSetInterceptor(const std::wstring& key,
                                                               const PropertyHandler::InterceptorSlot& slot) = 0;
-  virtual boost::signals2::connection SubscribeValueChanged(const std::wstring& key, const PropertyHandler::ValueSlot& slot,
-                                                            bool callNow) = 0;
+  virtual boost::signals2::connection SubscribeValueChanged(const std::wstring& key,
+                                                            const PropertyHandler::ValueSlot& slot, bool callNow) = 0;
   virtual boost::signals2::connection SubscribeIntChanged(const std::wstring& key, const PropertyHandler::IntSlot& slot,
                                                           bool callNow) = 0;
-  virtual boost::signals2::connection SubscribeBoolChanged(const std::wstring& key, const PropertyHandler::BoolSlot& slot,
-                                                           bool callNow) = 0;
+  virtual boost::signals2::connection SubscribeBoolChanged(const std::wstring& key,
+                                                           const PropertyHandler::BoolSlot& slot, bool callNow) = 0;
   // A setting sent as a command: parameter 1 the key, parameter 2 the value (descriptor in 5).
   virtual void SetFromBCommand(const BCommand& command) = 0;
   // Applies "Logging" and "Log_Level" to the main logger whenever they change.
   virtual void RegisterInternalObservers() = 0;
-  virtual boost::signals2::connection SubscribeStringChanged(const std::wstring& key, const PropertyHandler::StringSlot& slot,
-                                                             bool callNow) = 0;
-  virtual boost::signals2::connection SubscribeEnforcedChanged(const std::wstring& key,
-                                                               const PropertyHandler::EnforcedSlot& slot, bool callNow) = 0;
+  virtual boost::signals2::connection SubscribeStringChanged(const std::wstring& key,
+                                                             const PropertyHandler::StringSlot& slot, bool callNow) = 0;
+  virtual boost::signals2::connection
+  SubscribeEnforcedChanged(const std::wstring& key, const PropertyHandler::EnforcedSlot& slot, bool callNow) = 0;
   virtual SettingVariant GetDefaultValue(const std::wstring& key) = 0;
   virtual PropertyFlags GetPropertyFlags(const std::wstring& key) = 0;
   virtual SettingVariant GetValue(const std::wstring& key) = 0;

@@ -3,7 +3,8 @@
 namespace kxhelper
 {
 
-Property::Property(PropertyFlags flags) : m_Flags(flags)
+Property::Property(PropertyFlags flags)
+  : m_Flags(flags)
 {
 }
 

@@ -69,9 +69,9 @@ using PropertyHandlerDetail::TypedRead;
 const char* const PropertyHandler::DefaultDomainName = "Default Domain";
 
 PropertyHandler::PropertyHandler(PropertyFlags settingsKind, int32_t option)
-    : m_DefaultDomain(std::make_shared<SettingsDomainBase>(Defaults, DefaultDomainName, 0, boost::uuids::nil_uuid())),
-      m_PersistentDomain(std::make_shared<SettingsDomainPersistent>(settingsKind, option)),
-      m_SettingsKind(settingsKind)
+  : m_DefaultDomain(std::make_shared<SettingsDomainBase>(Defaults, DefaultDomainName, 0, boost::uuids::nil_uuid()))
+  , m_PersistentDomain(std::make_shared<SettingsDomainPersistent>(settingsKind, option))
+  , m_SettingsKind(settingsKind)
 {
   m_DefaultDomains.push_back(m_DefaultDomain);
 }
@@ -288,7 +288,8 @@ boost::signals2::connection PropertyHandler::Subscribe(const std::wstring& key, 
   return connection;
 }
 
-boost::signals2::connection PropertyHandler::SubscribeValueChanged(const std::wstring& key, const ValueSlot& slot, bool callNow)
+boost::signals2::connection PropertyHandler::SubscribeValueChanged(const std::wstring& key, const ValueSlot& slot,
+                                                                   bool callNow)
 {
   return Subscribe(key, slot, callNow, [this, &key](Property& property, const ValueSlot& s, bool now) {
     Property::ValueSignal& signal = property.valueChanged.Get();
@@ -299,7 +300,8 @@ boost::signals2::connection PropertyHandler::SubscribeValueChanged(const std::ws
   });
 }
 
-boost::signals2::connection PropertyHandler::SubscribeIntChanged(const std::wstring& key, const IntSlot& slot, bool callNow)
+boost::signals2::connection PropertyHandler::SubscribeIntChanged(const std::wstring& key, const IntSlot& slot,
+                                                                 bool callNow)
 {
   return Subscribe(key, slot, callNow, [this, &key](Property& property, const IntSlot& s, bool now) {
     Property::IntSignal& signal = property.intChanged.Get();
@@ -310,7 +312,8 @@ boost::signals2::connection PropertyHandler::SubscribeIntChanged(const std::wstr
   });
 }
 
-boost::signals2::connection PropertyHandler::SubscribeBoolChanged(const std::wstring& key, const BoolSlot& slot, bool callNow)
+boost::signals2::connection PropertyHandler::SubscribeBoolChanged(const std::wstring& key, const BoolSlot& slot,
+                                                                  bool callNow)
 {
   return Subscribe(key, slot, callNow, [this, &key](Property& property, const BoolSlot& s, bool now) {
     Property::BoolSignal& signal = property.boolChanged.Get();
@@ -321,7 +324,8 @@ boost::signals2::connection PropertyHandler::SubscribeBoolChanged(const std::wst
   });
 }
 
-boost::signals2::connection PropertyHandler::SubscribeStringChanged(const std::wstring& key, const StringSlot& slot, bool callNow)
+boost::signals2::connection PropertyHandler::SubscribeStringChanged(const std::wstring& key, const StringSlot& slot,
+                                                                    bool callNow)
 {
   return Subscribe(key, slot, callNow, [this, &key](Property& property, const StringSlot& s, bool now) {
     Property::StringSignal& signal = property.stringChanged.Get();
@@ -332,7 +336,8 @@ boost::signals2::connection PropertyHandler::SubscribeStringChanged(const std::w
   });
 }
 
-boost::signals2::connection PropertyHandler::SubscribeEnforcedChanged(const std::wstring& key, const EnforcedSlot& slot, bool callNow)
+boost::signals2::connection PropertyHandler::SubscribeEnforcedChanged(const std::wstring& key, const EnforcedSlot& slot,
+                                                                      bool callNow)
 {
   return Subscribe(key, slot, callNow, [this, &key](Property& property, const EnforcedSlot& s, bool now) {
     Property::EnforcedSignal& signal = property.enforcedChanged.Get();
@@ -343,7 +348,8 @@ boost::signals2::connection PropertyHandler::SubscribeEnforcedChanged(const std:
   });
 }
 
-boost::signals2::connection PropertyHandler::SubscribeSetInterceptor(const std::wstring& key, const InterceptorSlot& slot)
+boost::signals2::connection PropertyHandler::SubscribeSetInterceptor(const std::wstring& key,
+                                                                     const InterceptorSlot& slot)
 {
   return Subscribe(key, slot, false, [](Property& property, const InterceptorSlot& s, bool) {
     return property.setInterceptor.Get().connect(s);
@@ -442,7 +448,9 @@ void PropertyHandler::RemoveDomainInternal(const std::shared_ptr<ISettingsDomain
 {
   if (!domain || domain == m_DefaultDomain)
     return;
-  const auto remove = [&domain](DomainList& list) { list.erase(std::remove(list.begin(), list.end(), domain), list.end()); };
+  const auto remove = [&domain](DomainList& list) {
+    list.erase(std::remove(list.begin(), list.end(), domain), list.end());
+  };
   if (domain->GetType() == Enforced)
   {
     std::lock_guard<std::recursive_mutex> lock(m_EnforcedDomainsMutex);

@@ -39,13 +39,15 @@ class PropertyHandler : public std::enable_shared_from_this<PropertyHandler>
 {
 public:
   using CommitFunction = std::function<void(const std::wstring& key, const SettingVariant& value)>;
-  using InterceptorSlot = std::function<bool(const std::wstring& key, const SettingVariant& value, const CommitFunction& commit)>;
+  using InterceptorSlot =
+      std::function<bool(const std::wstring& key, const SettingVariant& value, const CommitFunction& commit)>;
   using ValueSlot = std::function<void(const std::wstring& key, const SettingVariant& previous)>;
   using IntSlot = std::function<void(const std::wstring& key, int32_t previous)>;
   using BoolSlot = std::function<void(const std::wstring& key, bool previous)>;
   using StringSlot = std::function<void(const std::wstring& key, std::wstring previous)>;
   using EnforcedSlot = std::function<void(const std::wstring& key, bool enforced)>;
-  using PropertyVisitor = std::function<void(const std::wstring& key, const PropertyFlags& flags, const SettingVariant& value)>;
+  using PropertyVisitor =
+      std::function<void(const std::wstring& key, const PropertyFlags& flags, const SettingVariant& value)>;
   using DomainList = std::vector<std::shared_ptr<ISettingsDomain>>;
 
   static const char* const DefaultDomainName; // "Default Domain"
@@ -83,7 +85,8 @@ public:
   // The first domain name other than the built-in default's; empty when there is none.
   std::string GetNonDefaultDomainName() const;
 
-  void SetValue(const std::wstring& key, const SettingVariant& value, bool suppressStorage, PropertyChangedBy changedBy);
+  void SetValue(const std::wstring& key, const SettingVariant& value, bool suppressStorage,
+                PropertyChangedBy changedBy);
   void SetPropertyValueInStorage(const std::wstring& key, const SettingVariant& value,
                                  const std::shared_ptr<StorageInterface>& storage, PropertyFlags allowedKinds,
                                  bool suppressStorage, PropertyChangedBy changedBy);

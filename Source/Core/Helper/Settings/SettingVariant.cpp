@@ -34,7 +34,10 @@ struct EqualTo : boost::static_visitor<bool>
 {
   const AnyValueVariant& other;
 
-  explicit EqualTo(const AnyValueVariant& o) : other(o) {}
+  explicit EqualTo(const AnyValueVariant& o)
+    : other(o)
+  {
+  }
 
   template <typename T>
   const T* Other() const
@@ -77,7 +80,10 @@ struct Print : boost::static_visitor<void>
 {
   std::ostream& out;
 
-  explicit Print(std::ostream& o) : out(o) {}
+  explicit Print(std::ostream& o)
+    : out(o)
+  {
+  }
 
   void Element(EVariantUndefined) const { out << "undefined"; }
   void Element(bool value) const { out << (value ? "true" : "false"); }

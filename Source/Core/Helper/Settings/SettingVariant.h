@@ -28,10 +28,19 @@ public:
   using AnyValueVariant::AnyValueVariant;
   using AnyValueVariant::operator=;
   // Also takes an AnyValue (its base); inherited constructors never stand in for these two.
-  SettingVariant(const AnyValueVariant& value) : AnyValueVariant(value) {}
-  SettingVariant(AnyValueVariant&& value) : AnyValueVariant(std::move(value)) {}
+  SettingVariant(const AnyValueVariant& value)
+    : AnyValueVariant(value)
+  {
+  }
+  SettingVariant(AnyValueVariant&& value)
+    : AnyValueVariant(std::move(value))
+  {
+  }
   // A text literal would otherwise pick the bool alternative.
-  SettingVariant(const wchar_t* text) : AnyValueVariant(std::wstring(text)) {}
+  SettingVariant(const wchar_t* text)
+    : AnyValueVariant(std::wstring(text))
+  {
+  }
   SettingVariant(const char* text) = delete;
 
   bool IsUndefined() const { return which() == AnyValue::IndexUndefined; }

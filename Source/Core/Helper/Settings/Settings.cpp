@@ -96,18 +96,30 @@ int AlternativeOfTypeCode(uint32_t typeCode)
 {
   switch (typeCode & ~(PropertyFlag::TypeCryptedBuiltInKey | PropertyFlag::TypeCryptedNameKey))
   {
-  case PropertyFlag::TypeDouble: return AnyValue::IndexDouble;
-  case PropertyFlag::TypeInt: return AnyValue::IndexInt;
-  case PropertyFlag::TypeInt64: return AnyValue::IndexInt64;
-  case PropertyFlag::TypeString: return AnyValue::IndexString;
-  case PropertyFlag::TypeBool: return AnyValue::IndexBool;
-  case PropertyFlag::TypeByteArray: return AnyValue::IndexByteArray;
-  case PropertyFlag::TypeVector | PropertyFlag::TypeInt: return AnyValue::IndexIntVector;
-  case PropertyFlag::TypeVector | PropertyFlag::TypeInt64: return AnyValue::IndexInt64Vector;
-  case PropertyFlag::TypeVector | PropertyFlag::TypeString: return AnyValue::IndexStringVector;
-  case PropertyFlag::TypeVector | PropertyFlag::TypeBool: return AnyValue::IndexBoolVector;
-  case PropertyFlag::TypeVector | PropertyFlag::TypeByteArray: return AnyValue::IndexByteArrayVector;
-  default: return -1;
+  case PropertyFlag::TypeDouble:
+    return AnyValue::IndexDouble;
+  case PropertyFlag::TypeInt:
+    return AnyValue::IndexInt;
+  case PropertyFlag::TypeInt64:
+    return AnyValue::IndexInt64;
+  case PropertyFlag::TypeString:
+    return AnyValue::IndexString;
+  case PropertyFlag::TypeBool:
+    return AnyValue::IndexBool;
+  case PropertyFlag::TypeByteArray:
+    return AnyValue::IndexByteArray;
+  case PropertyFlag::TypeVector | PropertyFlag::TypeInt:
+    return AnyValue::IndexIntVector;
+  case PropertyFlag::TypeVector | PropertyFlag::TypeInt64:
+    return AnyValue::IndexInt64Vector;
+  case PropertyFlag::TypeVector | PropertyFlag::TypeString:
+    return AnyValue::IndexStringVector;
+  case PropertyFlag::TypeVector | PropertyFlag::TypeBool:
+    return AnyValue::IndexBoolVector;
+  case PropertyFlag::TypeVector | PropertyFlag::TypeByteArray:
+    return AnyValue::IndexByteArrayVector;
+  default:
+    return -1;
   }
 }
 
@@ -118,8 +130,10 @@ const wchar_t* SourceName(SettingsWriteSource source)
 
 } // namespace SettingsDetail
 
-Settings::Settings(const std::wstring& name, PropertyFlags settingsKind, const ConverterList& converters, int32_t option)
-    : m_Handler(std::make_shared<PropertyHandler>(settingsKind, option)), m_Name(name)
+Settings::Settings(const std::wstring& name, PropertyFlags settingsKind, const ConverterList& converters,
+                   int32_t option)
+  : m_Handler(std::make_shared<PropertyHandler>(settingsKind, option))
+  , m_Name(name)
 {
   m_Converters.push_back(std::make_shared<SettingsConverter>());
   m_Converters.insert(m_Converters.end(), converters.begin(), converters.end());
@@ -163,8 +177,8 @@ boost::signals2::connection Settings::SubscribeSetInterceptor(const std::wstring
   return m_Handler->SubscribeSetInterceptor(key, slot);
 }
 
-boost::signals2::connection Settings::SubscribeValueChanged(const std::wstring& key, const PropertyHandler::ValueSlot& slot,
-                                                            bool callNow)
+boost::signals2::connection Settings::SubscribeValueChanged(const std::wstring& key,
+                                                            const PropertyHandler::ValueSlot& slot, bool callNow)
 {
   return m_Handler->SubscribeValueChanged(key, slot, callNow);
 }
@@ -175,8 +189,8 @@ boost::signals2::connection Settings::SubscribeIntChanged(const std::wstring& ke
   return m_Handler->SubscribeIntChanged(key, slot, callNow);
 }
 
-boost::signals2::connection Settings::SubscribeBoolChanged(const std::wstring& key, const PropertyHandler::BoolSlot& slot,
-                                                           bool callNow)
+boost::signals2::connection Settings::SubscribeBoolChanged(const std::wstring& key,
+                                                           const PropertyHandler::BoolSlot& slot, bool callNow)
 {
   return m_Handler->SubscribeBoolChanged(key, slot, callNow);
 }
@@ -244,7 +258,8 @@ void Settings::SetFromOutside(SettingsWriteSource source, const std::wstring& ke
   catch (const std::exception& exception)
   {
     // A value of another kind than the key's (the persistent domain's type mismatch).
-    kxhelper::LogException(L"Settings: could not set '" + key + L"' from " + SettingsDetail::SourceName(source), exception);
+    kxhelper::LogException(L"Settings: could not set '" + key + L"' from " + SettingsDetail::SourceName(source),
+                           exception);
   }
 }
 
@@ -263,11 +278,11 @@ void Settings::AllowWriteFrom(SettingsWriteSource source, const std::wstring& ke
 void Settings::RegisterInternalObservers()
 {
   m_Connections.emplace_back(m_Handler->SubscribeBoolChanged(
-      SettingsKeys::Logging, [this](const std::wstring&, bool) { kxhelper::SetLogState(GetBool(SettingsKeys::Logging)); },
-      false));
+      SettingsKeys::Logging,
+      [this](const std::wstring&, bool) { kxhelper::SetLogState(GetBool(SettingsKeys::Logging)); }, false));
   m_Connections.emplace_back(m_Handler->SubscribeIntChanged(
-      SettingsKeys::Log_Level, [this](const std::wstring&, int32_t) { kxhelper::SetLogLevel(GetInt(SettingsKeys::Log_Level)); },
-      false));
+      SettingsKeys::Log_Level,
+      [this](const std::wstring&, int32_t) { kxhelper::SetLogLevel(GetInt(SettingsKeys::Log_Level)); }, false));
 }
 
 SettingVariant Settings::GetDefaultValue(const std::wstring& key)
@@ -409,7 +424,8 @@ std::vector<ConvertedSetting> Settings::Convert(const std::wstring& name, const 
   return {};
 }
 
-std::vector<ConvertedSetting> Settings::Convert(const std::wstring& name, const SettingVariant& value, bool flag, int extra)
+std::vector<ConvertedSetting> Settings::Convert(const std::wstring& name, const SettingVariant& value, bool flag,
+                                                int extra)
 {
   for (const auto& converter : m_Converters)
   {

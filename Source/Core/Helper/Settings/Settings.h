@@ -61,8 +61,8 @@ public:
   void RegisterInternalObservers() override;
   boost::signals2::connection SubscribeStringChanged(const std::wstring& key, const PropertyHandler::StringSlot& slot,
                                                      bool callNow) override;
-  boost::signals2::connection SubscribeEnforcedChanged(const std::wstring& key, const PropertyHandler::EnforcedSlot& slot,
-                                                       bool callNow) override;
+  boost::signals2::connection
+  SubscribeEnforcedChanged(const std::wstring& key, const PropertyHandler::EnforcedSlot& slot, bool callNow) override;
   SettingVariant GetDefaultValue(const std::wstring& key) override;
   PropertyFlags GetPropertyFlags(const std::wstring& key) override;
   SettingVariant GetValue(const std::wstring& key) override;
@@ -107,8 +107,10 @@ public:
 
   void SetWString(const std::wstring& key, const std::wstring& value, bool suppressStorage = false,
                   PropertyChangedBy changedBy = ChangedByUser);
-  void SetBool(const std::wstring& key, bool value, bool suppressStorage = false, PropertyChangedBy changedBy = ChangedByUser);
-  void SetInt(const std::wstring& key, int32_t value, bool suppressStorage = false, PropertyChangedBy changedBy = ChangedByUser);
+  void SetBool(const std::wstring& key, bool value, bool suppressStorage = false,
+               PropertyChangedBy changedBy = ChangedByUser);
+  void SetInt(const std::wstring& key, int32_t value, bool suppressStorage = false,
+              PropertyChangedBy changedBy = ChangedByUser);
   void SetByteArray(const std::wstring& key, const ByteArrayTuple& value, bool suppressStorage = false,
                     PropertyChangedBy changedBy = ChangedByUser);
 

@@ -19,7 +19,10 @@ struct DumpValue : boost::static_visitor<void>
 {
   std::wostringstream& out;
 
-  explicit DumpValue(std::wostringstream& o) : out(o) {}
+  explicit DumpValue(std::wostringstream& o)
+    : out(o)
+  {
+  }
 
   void operator()(EVariantUndefined) const { out << "\n"; }
   void operator()(int32_t value) const { out << value << "\n"; }
@@ -47,7 +50,10 @@ struct DumpValue : boost::static_visitor<void>
 
 SettingsDomainBase::SettingsDomainBase(int32_t type, const std::string& name, int32_t priority,
                                        const boost::uuids::uuid& uuid)
-    : m_Name(name), m_UUID(uuid), m_Type(type), m_Priority(priority)
+  : m_Name(name)
+  , m_UUID(uuid)
+  , m_Type(type)
+  , m_Priority(priority)
 {
 }
 

@@ -53,10 +53,7 @@ public:
   std::string settingsPListLegacyKX9FileName() const override { return GetTable().legacyKX9FileName; }
   std::string settingsPListLegacyKX9MachineFileName() const override { return GetTable().legacyKX9MachineFileName; }
   std::string settingsPListLegacyKX10FileName() const override { return GetTable().legacyKX10FileName; }
-  std::string settingsPListLegacyKX10MachineFileName() const override
-  {
-    return GetTable().legacyKX10MachineFileName;
-  }
+  std::string settingsPListLegacyKX10MachineFileName() const override { return GetTable().legacyKX10MachineFileName; }
 };
 
 } // namespace SettingsDomainDefinitionsDetail
@@ -98,11 +95,11 @@ void SettingsDomainDefinitions::setupDefinitions()
   });
 }
 
-#define ZELIO_SETTINGS_DEFINITION(method, field)                                                                   \
-  std::string SettingsDomainDefinitions::method()                                                                  \
-  {                                                                                                                \
-    setupDefinitions();                                                                                            \
-    return SettingsDomainDefinitionsDetail::GetTable().field;                                                      \
+#define ZELIO_SETTINGS_DEFINITION(method, field)                                                                       \
+  std::string SettingsDomainDefinitions::method()                                                                      \
+  {                                                                                                                    \
+    setupDefinitions();                                                                                                \
+    return SettingsDomainDefinitionsDetail::GetTable().field;                                                          \
   }
 
 ZELIO_SETTINGS_DEFINITION(settingsPath, settingsPath)

@@ -44,10 +44,10 @@ SettingVariant FromOptional(std::optional<T>&& found)
 } // namespace SettingsDomainPersistentDetail
 
 SettingsDomainPersistent::SettingsDomainPersistent(PropertyFlags ownFlags, int32_t option)
-    : SettingsDomainBase(Persistent, "Persistent Domain", 0, boost::uuids::nil_uuid()),
-      m_OwnFlags(ownFlags),
-      m_Option(option),
-      m_MachineStorageFactory([] { return CreateStorageInterface(1, true); })
+  : SettingsDomainBase(Persistent, "Persistent Domain", 0, boost::uuids::nil_uuid())
+  , m_OwnFlags(ownFlags)
+  , m_Option(option)
+  , m_MachineStorageFactory([] { return CreateStorageInterface(1, true); })
 {
 }
 
@@ -174,9 +174,10 @@ void SettingsDomainPersistent::SetPropInternal(const std::wstring& key, Property
 
   if (store)
   {
-    const bool restricted = (SettingsDomainPersistentDetail::IsTidecare(edition) && (flags & PropertyFlag::Tidecare) == 0) ||
-                            (SettingsDomainPersistentDetail::IsTidelink(edition) && (flags & PropertyFlag::Tidelink) == 0) ||
-                            (edition == 25 && (flags & PropertyFlag::Tidecare) == 0);
+    const bool restricted =
+        (SettingsDomainPersistentDetail::IsTidecare(edition) && (flags & PropertyFlag::Tidecare) == 0) ||
+        (SettingsDomainPersistentDetail::IsTidelink(edition) && (flags & PropertyFlag::Tidelink) == 0) ||
+        (edition == 25 && (flags & PropertyFlag::Tidecare) == 0);
     if (restricted)
       store = (flags & PropertyFlag::StoredWhenPresent) != 0 && storage->HasKey(key);
   }

@@ -24,7 +24,10 @@ constexpr uint8_t DescriptorParam = 5;
 class ParseError : public std::exception
 {
 public:
-  explicit ParseError(const char* text) : m_Text(text) {}
+  explicit ParseError(const char* text)
+    : m_Text(text)
+  {
+  }
   const char* what() const noexcept override { return m_Text; }
 
 private:
@@ -35,7 +38,8 @@ private:
 
 using SettingsIPCContainerDetail::ParseError;
 
-SettingsIPCContainer::SettingsIPCContainer() : domainId(boost::uuids::nil_uuid())
+SettingsIPCContainer::SettingsIPCContainer()
+  : domainId(boost::uuids::nil_uuid())
 {
 }
 
@@ -55,7 +59,8 @@ BCommand SettingsIPCContainer::ToBCommand() const
   {
     BCommand entry(SettingsIPCContainerDetail::EntryCommandType);
     entry.AddParamString(1, value.first);
-    entry.AddParamAny(SettingsIPCContainerDetail::ValueParam, AnyValue(static_cast<const AnyValueVariant&>(value.second.first)),
+    entry.AddParamAny(SettingsIPCContainerDetail::ValueParam,
+                      AnyValue(static_cast<const AnyValueVariant&>(value.second.first)),
                       SettingsIPCContainerDetail::DescriptorParam);
     entry.AddParamBool(4, value.second.second);
     entries.push_back(entry.Serialize());
@@ -112,14 +117,16 @@ SettingsIPCContainer SettingsIPCContainer::FromBCommand(const BCommand& command)
       const auto key = entry.GetParamString(1);
       if (!entry.HasParam(1) || key.second.empty())
         throw ParseError("entry without key");
-      const auto value = entry.GetParamAny(SettingsIPCContainerDetail::ValueParam, SettingsIPCContainerDetail::DescriptorParam);
+      const auto value =
+          entry.GetParamAny(SettingsIPCContainerDetail::ValueParam, SettingsIPCContainerDetail::DescriptorParam);
       container.values[key.second] = std::make_pair(SettingVariant(static_cast<const AnyValueVariant&>(value.second)),
                                                     entry.GetParamBool(4).second);
     }
   }
   catch (const std::exception& exception)
   {
-    kxhelper::LogF(300, L"SettingsIPCContainer::FromBCommand(): parse failed: %1%", kxstd::Utf8ToWString(exception.what()));
+    kxhelper::LogF(300, L"SettingsIPCContainer::FromBCommand(): parse failed: %1%",
+                   kxstd::Utf8ToWString(exception.what()));
     return SettingsIPCContainer();
   }
   return container;

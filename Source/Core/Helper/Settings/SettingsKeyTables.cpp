@@ -34,7 +34,36 @@ const std::wstring SharedMemoryIPCFallback = L"SharedMemoryIPCFallback";
 const std::wstring EnableIPv6DNSResolution = L"EnableIPv6DNSResolution";
 const std::wstring CurlVerboseLogging = L"CurlVerboseLogging";
 const std::wstring EnabledProxyAuthMethods = L"EnabledProxyAuthMethods";
-const std::wstring* const All[] = {&DeviceAuthenticationToken, &RequestDeviceAuthenticationToken, &ClientIC, &ClientID, &Gatewayname, &KeepAliveServerName, &Logging, &LogLevelVerboseStarted, &Log_Level, &Version, &PreviousVersion, &Uses_CustomServer, &IPC_Port_Service, &UseTestMasterKeys, &Service_Installation_Status, &MIDVersion, &MIDBetaVersion, &MIDAttractionGUID, &MIDAttractionGUIDBackup, &MIDInitiativeGUID, &MIDForceUpdate, &ProxyUsername, &Proxy_Type, &Proxy_IP, &SharedMemoryIPC, &SharedMemoryIPCFallback, &EnableIPv6DNSResolution, &CurlVerboseLogging, &EnabledProxyAuthMethods, nullptr};
+const std::wstring* const All[] = {&DeviceAuthenticationToken,
+                                   &RequestDeviceAuthenticationToken,
+                                   &ClientIC,
+                                   &ClientID,
+                                   &Gatewayname,
+                                   &KeepAliveServerName,
+                                   &Logging,
+                                   &LogLevelVerboseStarted,
+                                   &Log_Level,
+                                   &Version,
+                                   &PreviousVersion,
+                                   &Uses_CustomServer,
+                                   &IPC_Port_Service,
+                                   &UseTestMasterKeys,
+                                   &Service_Installation_Status,
+                                   &MIDVersion,
+                                   &MIDBetaVersion,
+                                   &MIDAttractionGUID,
+                                   &MIDAttractionGUIDBackup,
+                                   &MIDInitiativeGUID,
+                                   &MIDForceUpdate,
+                                   &ProxyUsername,
+                                   &Proxy_Type,
+                                   &Proxy_IP,
+                                   &SharedMemoryIPC,
+                                   &SharedMemoryIPCFallback,
+                                   &EnableIPv6DNSResolution,
+                                   &CurlVerboseLogging,
+                                   &EnabledProxyAuthMethods,
+                                   nullptr};
 } // namespace SettingsKeys
 
 namespace RemoteSettingFields

@@ -112,9 +112,10 @@ std::optional<std::vector<T>> FromArray(const std::optional<KXPreferenceValue>& 
 
 } // namespace StoragePlistBaseDetail
 
-StoragePlistBase::StoragePlistBase(const std::string& applicationID, KXPreferences::User user,
-                                   KXPreferences::Host host)
-    : m_User(user), m_Host(host), m_ApplicationID(applicationID)
+StoragePlistBase::StoragePlistBase(const std::string& applicationID, KXPreferences::User user, KXPreferences::Host host)
+  : m_User(user)
+  , m_Host(host)
+  , m_ApplicationID(applicationID)
 {
   InstallProblemLogger();
   KXPreferences::synchronize(m_ApplicationID, m_User, m_Host);
@@ -210,7 +211,9 @@ void StoragePlistBase::WriteValue(const std::wstring& key, const std::optional<K
   KXPreferences::synchronize(m_ApplicationID, m_User, m_Host);
 }
 
-void StoragePlistBase::Prepare() {}
+void StoragePlistBase::Prepare()
+{
+}
 
 bool StoragePlistBase::Synchronize()
 {
@@ -299,12 +302,14 @@ void StoragePlistBase::SaveStringVector(const std::wstring& key, const std::vect
 
 void StoragePlistBase::SaveIntVector(const std::wstring& key, const std::vector<int32_t>& value)
 {
-  WriteValue(key, StoragePlistBaseDetail::ToArray(value, [](int32_t number) { return KXPreferenceValue::integer(number); }));
+  WriteValue(key,
+             StoragePlistBaseDetail::ToArray(value, [](int32_t number) { return KXPreferenceValue::integer(number); }));
 }
 
 void StoragePlistBase::SaveInt64Vector(const std::wstring& key, const std::vector<int64_t>& value)
 {
-  WriteValue(key, StoragePlistBaseDetail::ToArray(value, [](int64_t number) { return KXPreferenceValue::integer(number); }));
+  WriteValue(key,
+             StoragePlistBaseDetail::ToArray(value, [](int64_t number) { return KXPreferenceValue::integer(number); }));
 }
 
 void StoragePlistBase::SaveBoolVector(const std::wstring& key, const std::vector<bool>& value)
@@ -323,13 +328,13 @@ void StoragePlistBase::SaveByteArrayVector(const std::wstring& key, const std::v
 
 std::optional<std::vector<std::wstring>> StoragePlistBase::LoadStringVector(const std::wstring& key)
 {
-  return StoragePlistBaseDetail::FromArray<std::wstring>(CopyValue(key), [](const KXPreferenceValue& element,
-                                                                           std::wstring& out) {
-    if (!element.isString())
-      return false;
-    out = StoragePlistBaseDetail::ToWide(element.stringValue());
-    return true;
-  });
+  return StoragePlistBaseDetail::FromArray<std::wstring>(CopyValue(key),
+                                                         [](const KXPreferenceValue& element, std::wstring& out) {
+                                                           if (!element.isString())
+                                                             return false;
+                                                           out = StoragePlistBaseDetail::ToWide(element.stringValue());
+                                                           return true;
+                                                         });
 }
 
 std::optional<std::vector<int32_t>> StoragePlistBase::LoadIntVector(const std::wstring& key)
@@ -364,13 +369,13 @@ std::optional<std::vector<bool>> StoragePlistBase::LoadBoolVector(const std::wst
 
 std::optional<std::vector<ByteArrayTuple>> StoragePlistBase::LoadByteArrayVector(const std::wstring& key)
 {
-  return StoragePlistBaseDetail::FromArray<ByteArrayTuple>(CopyValue(key), [](const KXPreferenceValue& element,
-                                                                              ByteArrayTuple& out) {
-    if (!element.isData())
-      return false;
-    out = StoragePlistBaseDetail::FromData(element);
-    return true;
-  });
+  return StoragePlistBaseDetail::FromArray<ByteArrayTuple>(CopyValue(key),
+                                                           [](const KXPreferenceValue& element, ByteArrayTuple& out) {
+                                                             if (!element.isData())
+                                                               return false;
+                                                             out = StoragePlistBaseDetail::FromData(element);
+                                                             return true;
+                                                           });
 }
 
 std::vector<std::wstring> StoragePlistBase::GetKeys()
@@ -387,7 +392,9 @@ bool StoragePlistBase::DeleteValue(const std::wstring& key)
   return true;
 }
 
-void StoragePlistBase::Release() {}
+void StoragePlistBase::Release()
+{
+}
 
 bool StoragePlistBase::HasKey(const std::wstring& key)
 {

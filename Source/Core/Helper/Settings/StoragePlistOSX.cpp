@@ -9,17 +9,15 @@
 namespace kxhelper
 {
 
-StoragePlistOSX::StoragePlistOSX(const std::string& applicationID, KXPreferences::User user,
-                                 KXPreferences::Host host)
-    : StoragePlistBase(applicationID, user, host)
+StoragePlistOSX::StoragePlistOSX(const std::string& applicationID, KXPreferences::User user, KXPreferences::Host host)
+  : StoragePlistBase(applicationID, user, host)
 {
 }
 
 StoragePlistOSX::~StoragePlistOSX() = default;
 
 std::shared_ptr<StoragePlistOSX> StoragePlistOSX::Create(KXPreferences::User user,
-                                                         const std::optional<std::string>& applicationID,
-                                                         bool noImport)
+                                                         const std::optional<std::string>& applicationID, bool noImport)
 {
   using User = KXPreferences::User;
   using Host = KXPreferences::Host;

@@ -1,15 +1,15 @@
 #include "Core/Helper/StartupInformation/StartupInfo.h"
 
 #include "Core/Helper/Carrier/OwnPortwellID.h"
+#include "Core/Helper/Clock/DateTimeText.h"
 #include "Core/Helper/Logging/Log.h"
 #include "Core/Helper/MachineIdentity/MID.h"
 #include "Core/Helper/MasterServerSelection/MasterServerSelection.h"
 #include "Core/Helper/Network/HostHelpers.h"
-#include "Core/Helper/Clock/DateTimeText.h"
 #include "Core/Helper/Process/ProcessInfo.h"
 #include "Core/Helper/Process/ProcessorFacts.h"
-#include "Core/Helper/StartupInformation/StartupInfoOSX.h"
 #include "Core/Helper/Settings/ISettings.h"
+#include "Core/Helper/StartupInformation/StartupInfoOSX.h"
 #include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Platform/IPP/IppiVersion.h"
 #include "Platform/KXSystemMonitoring/KXSystemMonitoring.h"
@@ -34,7 +34,10 @@ std::wstring TargetProcessorCode()
 
 StartupInfo::StartupInfo(boost::shared_ptr<ISettings> settings, boost::shared_ptr<MID> mid,
                          const std::wstring& levelText, const kxversion::BuildVersion& buildVersion)
-    : m_Settings(std::move(settings)), m_MID(std::move(mid)), m_LevelText(levelText), m_BuildVersion(buildVersion)
+  : m_Settings(std::move(settings))
+  , m_MID(std::move(mid))
+  , m_LevelText(levelText)
+  , m_BuildVersion(buildVersion)
 {
 }
 
@@ -59,8 +62,8 @@ std::vector<StartupInfoItem> StartupInfo::GetItems() const
   const int32_t addOnChannels = m_Settings->GetInt(L"AddOnChannels");
   if (addOnChannels > 0)
     items.emplace_back(L"AddOn-Channels:", std::to_wstring(addOnChannels));
-  items.emplace_back(L"Server:",
-                     GetMasterServerName(m_Settings->GetInt(L"ClientID"), m_Settings->GetString(L"Gatewayname"), false));
+  items.emplace_back(
+      L"Server:", GetMasterServerName(m_Settings->GetInt(L"ClientID"), m_Settings->GetString(L"Gatewayname"), false));
   items.emplace_back(L"IC:", std::to_wstring(m_Settings->GetInt(L"ClientIC")));
   items.emplace_back(L"CPU:", GetProcessorTypeName());
   items.emplace_back(L"CPU extensions:", StartupInfoDetail::TargetProcessorCode());
@@ -79,12 +82,14 @@ std::vector<StartupInfoItem> StartupInfo::GetItems() const
   return items;
 }
 
-void StartupInfo::AddPlatformItems(std::vector<StartupInfoItem>& items) const {}
+void StartupInfo::AddPlatformItems(std::vector<StartupInfoItem>& items) const
+{
+}
 
 void StartupInfo::AddOSItem(std::vector<StartupInfoItem>& items) const
 {
-  items.emplace_back(L"OS:", GetOSVersionString() +
-                                 (KXSystemMonitoring::isProcessor64bit() ? L" (64-bit)" : L" (32-bit)"));
+  items.emplace_back(L"OS:",
+                     GetOSVersionString() + (KXSystemMonitoring::isProcessor64bit() ? L" (64-bit)" : L" (32-bit)"));
 }
 
 void LogStartupInfo(boost::shared_ptr<ISettings> settings, boost::shared_ptr<MID> mid,

@@ -3,7 +3,13 @@
 // Writing statistics events through an interface, for components that get their writer handed
 // in (and tests that hand in a fake).
 
-namespace google { namespace protobuf { class MessageLite; } }
+namespace google
+{
+namespace protobuf
+{
+class MessageLite;
+}
+} // namespace google
 
 namespace kxhelper
 {

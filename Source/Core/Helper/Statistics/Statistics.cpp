@@ -1,9 +1,9 @@
 #include "Core/Helper/Statistics/Statistics.h"
 
+#include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/Statistics/IStatisticsConfiguration.h"
 #include "Core/Helper/Statistics/IStatisticsWriter.h"
 #include "Core/Helper/Statistics/StatisticsEvent.h"
-#include "Core/Helper/Logging/LogFormat.h"
 
 #include <boost/weak_ptr.hpp>
 

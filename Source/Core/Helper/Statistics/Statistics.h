@@ -16,7 +16,13 @@
 #include <map>
 #include <string>
 
-namespace google { namespace protobuf { class MessageLite; } }
+namespace google
+{
+namespace protobuf
+{
+class MessageLite;
+}
+} // namespace google
 
 namespace kxhelper
 {
@@ -35,7 +41,10 @@ public:
   class Guard
   {
   public:
-    explicit Guard(const boost::shared_ptr<IStatisticsWriter>& writer) : m_Writer(writer) {}
+    explicit Guard(const boost::shared_ptr<IStatisticsWriter>& writer)
+      : m_Writer(writer)
+    {
+    }
 
   private:
     friend class Statistics;

@@ -1,14 +1,13 @@
 #include "Core/Helper/Statistics/StatisticsEvent.h"
 
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
-#include "Core/Helper/Statistics/StatisticsEventRegistry.h"
 #include "Core/Helper/Statistics/StatisticsEventBurnedException.h"
+#include "Core/Helper/Statistics/StatisticsEventRegistry.h"
 
 namespace kxhelper
 {
 
-StatisticsEvent::StatisticsEvent(const std::string& n, const std::string& l, const std::string& g,
-                                 const std::string& e)
+StatisticsEvent::StatisticsEvent(const std::string& n, const std::string& l, const std::string& g, const std::string& e)
   : m_Properties{{"N", n}, {"L", l}, {"G", g}, {"E", e}}
 {
   if (!n.empty() && !l.empty() && !g.empty() && !e.empty())
@@ -31,9 +30,9 @@ void StatisticsEvent::SetProperty(const std::string& key, const std::string& val
 
 StatisticsEvent StatisticsEventFromByteArray(const ByteArrayTuple& bytes)
 {
-  const auto parts =
-      ByteArrayHelper::ByteArrayTupleToVector(bytes, [](const ByteArrayTuple& t) { return ByteArrayHelper::ToUTF8String(t); })
-          .second;
+  const auto parts = ByteArrayHelper::ByteArrayTupleToVector(bytes, [](const ByteArrayTuple& t) {
+                       return ByteArrayHelper::ToUTF8String(t);
+                     }).second;
   if (parts.size() == 4)
   {
     try

@@ -5,9 +5,13 @@
 namespace kxstd
 {
 
-CException::CException(int code) noexcept : m_ErrorCode(code) {}
+CException::CException(int code) noexcept
+  : m_ErrorCode(code)
+{
+}
 
-CException::CException(int code, const std::string& message) noexcept : m_ErrorCode(code)
+CException::CException(int code, const std::string& message) noexcept
+  : m_ErrorCode(code)
 {
   try
   {
@@ -18,9 +22,15 @@ CException::CException(int code, const std::string& message) noexcept : m_ErrorC
   }
 }
 
-CException::CException(const std::string& message) noexcept : CException(0, message) {}
+CException::CException(const std::string& message) noexcept
+  : CException(0, message)
+{
+}
 
-CException::CException(const char* message) noexcept : CException(0, std::string(message ? message : "")) {}
+CException::CException(const char* message) noexcept
+  : CException(0, std::string(message ? message : ""))
+{
+}
 
 CException::CException(const std::wstring& message) noexcept
 {

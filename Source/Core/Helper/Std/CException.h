@@ -29,7 +29,10 @@ private:
 class CSerializationException : public CException
 {
 public:
-  CSerializationException() noexcept : CException(9) {}
+  CSerializationException() noexcept
+    : CException(9)
+  {
+  }
 };
 
 } // namespace kxstd

@@ -10,7 +10,7 @@ std::uint32_t GetTickCount()
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   const std::uint64_t milliseconds =
-    static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+      static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
   return static_cast<std::uint32_t>(milliseconds);
 }
 

@@ -16,14 +16,16 @@ class nn
 public:
   using element_type = typename PtrType::element_type;
 
-  explicit nn(PtrType pointer) : m_Pointer(std::move(pointer))
+  explicit nn(PtrType pointer)
+    : m_Pointer(std::move(pointer))
   {
     if (!m_Pointer)
       throw std::logic_error("nn_checked nullable is null");
   }
 
   template <typename OtherPtr, typename = std::enable_if_t<std::is_convertible<OtherPtr, PtrType>::value>>
-  nn(const nn<OtherPtr>& other) : m_Pointer(other.as_nullable())
+  nn(const nn<OtherPtr>& other)
+    : m_Pointer(other.as_nullable())
   {
   }
 

@@ -14,9 +14,14 @@ namespace MicroTimerDetail
 constexpr std::int64_t MaxClockDifference = 16000;
 } // namespace MicroTimerDetail
 
-MicroTimer::MicroTimer() : MicroTimer(&GetTimeOfDayMicroseconds, &GetTickCountMs) {}
+MicroTimer::MicroTimer()
+  : MicroTimer(&GetTimeOfDayMicroseconds, &GetTickCountMs)
+{
+}
 
-MicroTimer::MicroTimer(WallClock wallClock, TickClock tickClock) : m_WallClock(wallClock), m_TickClock(tickClock)
+MicroTimer::MicroTimer(WallClock wallClock, TickClock tickClock)
+  : m_WallClock(wallClock)
+  , m_TickClock(tickClock)
 {
   Start();
 }

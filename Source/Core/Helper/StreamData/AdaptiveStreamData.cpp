@@ -195,7 +195,7 @@ void AdaptiveStreamData::ResetCompression()
   {
     const int64_t totalIn = static_cast<int64_t>(GetTotalIn());
     const int64_t totalOut = static_cast<int64_t>(GetTotalOut());
-    const int64_t in = totalIn - m_InAtChange + 1;  // + 1 keeps the divisor above 0
+    const int64_t in = totalIn - m_InAtChange + 1; // + 1 keeps the divisor above 0
     const int64_t out = totalOut - m_OutAtChange;
     LogF(70, L"AdaptiveStreamData: change compression from %1% to %2%, current: in=%3% out=%4% ratio=%5%", current,
          target, in, out, out * 100 / in);

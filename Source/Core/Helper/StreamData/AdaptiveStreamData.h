@@ -15,7 +15,10 @@
 #include <functional>
 #include <mutex>
 
-namespace kxasyncwrapper { class IIOService; }
+namespace kxasyncwrapper
+{
+class IIOService;
+}
 
 namespace kxhelper
 {
@@ -29,7 +32,13 @@ public:
   static constexpr int64_t kFallbackRatio = 70;
   static constexpr int64_t kReturnRatio = 19;
 
-  enum SamplerState : int32_t { Idle = 0, Waiting = 1, Collecting = 2, Testing = 3 };
+  enum SamplerState : int32_t
+  {
+    Idle = 0,
+    Waiting = 1,
+    Collecting = 2,
+    Testing = 3
+  };
 
   // Monotonic milliseconds.
   using Clock = std::function<uint64_t()>;

@@ -18,7 +18,8 @@ bool LZMAStreamDecompress::ProcessData(bool /*flush*/)
   if (Succeeded(result))
     return true;
   // A flush with nothing new is not an error of the stream; everything else is.
-  LogF(result == LZMA_BUF_ERROR ? 70 : 300, L"LZMAStreamDecompress::ProcessData(): error %1%", static_cast<int>(result));
+  LogF(result == LZMA_BUF_ERROR ? 70 : 300, L"LZMAStreamDecompress::ProcessData(): error %1%",
+       static_cast<int>(result));
   return false;
 }
 

@@ -1,7 +1,7 @@
 #include "Core/Helper/StreamData/ReadDataFromFile.h"
 
-#include "Core/Helper/StreamData/IStreamData.h"
 #include "Core/Helper/Std/CException.h"
+#include "Core/Helper/StreamData/IStreamData.h"
 #include "Core/Helper/TextHelpers/StringConversion.h"
 
 #include <cerrno>
@@ -19,7 +19,8 @@ void ReadDataFromFile(IStreamData& target, const std::wstring& path)
   if (!file)
   {
     const int error = errno;
-    throw kxstd::CException("ReadDataFromFile(): failed to open '" + utf8Path + "' with error " + std::to_string(error));
+    throw kxstd::CException("ReadDataFromFile(): failed to open '" + utf8Path + "' with error " +
+                            std::to_string(error));
   }
 
   unsigned char chunk[10000];

@@ -51,8 +51,9 @@ void StreamDataLZ4Compressor::CompressBlock()
   MakeRoom(static_cast<uint64_t>(LZ4_compressBound(size)) + 2);
   unsigned char* const gap = WritePosition();
   const int capacity = static_cast<int>(std::min<uint64_t>(FreeSpace() - 2, INT_MAX));
-  const int result = LZ4_compress_fast_continue(m_Impl->Get(), reinterpret_cast<const char*>(m_Ring.get() + m_BlockStart),
-                                                reinterpret_cast<char*>(gap + 2), size, capacity, 1);
+  const int result =
+      LZ4_compress_fast_continue(m_Impl->Get(), reinterpret_cast<const char*>(m_Ring.get() + m_BlockStart),
+                                 reinterpret_cast<char*>(gap + 2), size, capacity, 1);
   if (result > 0)
   {
     LittleEndian::WriteU16(gap, static_cast<uint16_t>(result));

@@ -14,30 +14,30 @@ void LevelAndStrategy(StreamCompression type, int& level, int& strategy)
   strategy = Z_DEFAULT_STRATEGY;
   switch (type)
   {
-    case 0:
-    case 3:
-      level = 6;
-      break;
-    case 4:
-      level = 3;
-      break;
-    case 5:
-      level = 3;
-      strategy = Z_RLE;
-      break;
-    case 6:
-      level = 1;
-      break;
-    case 7:
-      level = 1;
-      strategy = Z_RLE;
-      break;
-    case 8:
-      level = 0;
-      break;
-    default:  // 1, 2 and anything above 8
-      level = 9;
-      break;
+  case 0:
+  case 3:
+    level = 6;
+    break;
+  case 4:
+    level = 3;
+    break;
+  case 5:
+    level = 3;
+    strategy = Z_RLE;
+    break;
+  case 6:
+    level = 1;
+    break;
+  case 7:
+    level = 1;
+    strategy = Z_RLE;
+    break;
+  case 8:
+    level = 0;
+    break;
+  default: // 1, 2 and anything above 8
+    level = 9;
+    break;
   }
 }
 

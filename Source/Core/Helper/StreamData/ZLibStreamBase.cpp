@@ -68,14 +68,14 @@ bool ZLibStreamBase::IsBroken() const
 {
   switch (m_LastResult)
   {
-    case Z_OK:
-    case Z_BUF_ERROR:
-      return false;
-    case Z_STREAM_END:
-      // The peer finished its stream. Nothing is lost unless bytes follow the end.
-      return GetAvailIn() != 0;
-    default:
-      return true;
+  case Z_OK:
+  case Z_BUF_ERROR:
+    return false;
+  case Z_STREAM_END:
+    // The peer finished its stream. Nothing is lost unless bytes follow the end.
+    return GetAvailIn() != 0;
+  default:
+    return true;
   }
 }
 
@@ -84,20 +84,20 @@ bool ZLibStreamBase::CheckResult(int result)
   m_LastResult = result;
   switch (result)
   {
-    case Z_OK:
-      return true;
-    case Z_STREAM_ERROR:
-      LogF(300, L"ZLib: inflate/deflate - m_Stream state inconsistent");
-      break;
-    case Z_MEM_ERROR:
-      LogF(300, L"ZLib: inflate/deflate - not enough memory");
-      break;
-    case Z_BUF_ERROR:
-      LogF(70, L"ZLib: inflate/deflate - no progress possible (not fatal)");
-      break;
-    default:
-      LogF(300, L"ZLib: inflate/deflate result: %1%", result);
-      break;
+  case Z_OK:
+    return true;
+  case Z_STREAM_ERROR:
+    LogF(300, L"ZLib: inflate/deflate - m_Stream state inconsistent");
+    break;
+  case Z_MEM_ERROR:
+    LogF(300, L"ZLib: inflate/deflate - not enough memory");
+    break;
+  case Z_BUF_ERROR:
+    LogF(70, L"ZLib: inflate/deflate - no progress possible (not fatal)");
+    break;
+  default:
+    LogF(300, L"ZLib: inflate/deflate result: %1%", result);
+    break;
   }
   return false;
 }

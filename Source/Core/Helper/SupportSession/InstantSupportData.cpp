@@ -93,11 +93,11 @@ bool TextDiffers(const std::wstring& a, const std::wstring& b)
 } // namespace InstantSupportDataDetail
 
 InstantSupportData::InstantSupportData()
-    : Time224(boost::posix_time::not_a_date_time),
-      ValidUntil(boost::posix_time::not_a_date_time),
-      Time226(boost::posix_time::not_a_date_time),
-      Time227(boost::posix_time::not_a_date_time),
-      Time231(boost::posix_time::not_a_date_time)
+  : Time224(boost::posix_time::not_a_date_time)
+  , ValidUntil(boost::posix_time::not_a_date_time)
+  , Time226(boost::posix_time::not_a_date_time)
+  , Time227(boost::posix_time::not_a_date_time)
+  , Time231(boost::posix_time::not_a_date_time)
 {
 }
 

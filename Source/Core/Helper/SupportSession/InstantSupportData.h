@@ -69,8 +69,8 @@ public:
   // Different session codes, or a change mask that is not 0.
   bool operator!=(const InstantSupportData& other) const;
 
-  SupportSessionIdentifier SessionCode;   // 200
-  ByteArrayTuple EncryptedPassword;       // 230
+  SupportSessionIdentifier SessionCode; // 200
+  ByteArrayTuple EncryptedPassword;     // 230
   int32_t Number202 = 0;
   std::wstring Text203;
   uint32_t Number197 = 0;
@@ -80,7 +80,7 @@ public:
   int32_t Number219 = 0;
   int32_t Number220 = 0;
   boost::posix_time::ptime Time224;
-  boost::posix_time::ptime ValidUntil;    // 225
+  boost::posix_time::ptime ValidUntil; // 225
   boost::posix_time::ptime Time226;
   boost::posix_time::ptime Time227;
   boost::posix_time::ptime Time231;
@@ -94,7 +94,7 @@ public:
   int32_t Number234 = 0;
   std::wstring Text235;
   int32_t Number236 = 0;
-  TrackingInformation Tracking;           // 238, the command's tracking header
+  TrackingInformation Tracking; // 238, the command's tracking header
   // 1 true, 0 false, 2 not stated.
   int32_t TriState198 = 2;
   int32_t Number237 = 0;

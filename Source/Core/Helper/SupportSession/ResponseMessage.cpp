@@ -3,8 +3,8 @@
 #include "Core/Helper/BCommand/BCommand.h"
 #include "Core/Helper/Logging/LogFormat.h"
 
-#include <ostream>
 #include <locale>
+#include <ostream>
 #include <sstream>
 
 namespace kxhelper
@@ -14,30 +14,30 @@ namespace ResponseMessageDetail
 {
 // Indexed by result code; codes without a row have no name.
 const wchar_t* const LegacyNames[] = {
-    L"CONNECT",                                          // 0
-    L"BLOCKED",                                          // 1
-    L"NOROUTE_DatabaseError",                            // 2
-    L"",                                                 // 3
-    L"",                                                 // 4
-    L"",                                                 // 5
-    L"NOROUTE_IdNotFound",                               // 6
-    L"",                                                 // 7
-    L"NOROUTE_TimeoutBlock",                             // 8
-    L"NOROUTE_InvalidVersion",                           // 9
-    L"NOROUTE_InvalidFlags",                             // 10
-    L"NOROUTE_InvalidUserID",                            // 11
-    L"NOROUTE_ExcessiveUse",                             // 12
-    L"NOROUTE_UnknownSupportSessionID",                  // 13
-    L"NOROUTE_SessionClosed",                            // 14
-    L"NOROUTE_SessionExpired",                           // 15
-    L"NOROUTE_InvalidSupporterID",                       // 16
-    L"NOROUTE_InvalidCustomerID",                        // 17
-    L"",                                                 // 18
-    L"",                                                 // 19
+    L"CONNECT",                                           // 0
+    L"BLOCKED",                                           // 1
+    L"NOROUTE_DatabaseError",                             // 2
+    L"",                                                  // 3
+    L"",                                                  // 4
+    L"",                                                  // 5
+    L"NOROUTE_IdNotFound",                                // 6
+    L"",                                                  // 7
+    L"NOROUTE_TimeoutBlock",                              // 8
+    L"NOROUTE_InvalidVersion",                            // 9
+    L"NOROUTE_InvalidFlags",                              // 10
+    L"NOROUTE_InvalidUserID",                             // 11
+    L"NOROUTE_ExcessiveUse",                              // 12
+    L"NOROUTE_UnknownSupportSessionID",                   // 13
+    L"NOROUTE_SessionClosed",                             // 14
+    L"NOROUTE_SessionExpired",                            // 15
+    L"NOROUTE_InvalidSupporterID",                        // 16
+    L"NOROUTE_InvalidCustomerID",                         // 17
+    L"",                                                  // 18
+    L"",                                                  // 19
     L"NOROUTE_ConditionalAccessRuleProviderNotAvailable", // 20
-    L"NOROUTE_ConditionalAccessDenied",                  // 21
-    L"NOROUTE_ConditionalAccessProviderReturnedError",   // 22
-    L"NOROUTE_ConditionalAccessRuleMissingInACompany",   // 23
+    L"NOROUTE_ConditionalAccessDenied",                   // 21
+    L"NOROUTE_ConditionalAccessProviderReturnedError",    // 22
+    L"NOROUTE_ConditionalAccessRuleMissingInACompany",    // 23
 };
 constexpr uint32_t NameCount = sizeof(LegacyNames) / sizeof(LegacyNames[0]);
 } // namespace ResponseMessageDetail

@@ -75,7 +75,9 @@ TEST(AccessControlRecord, InvalidRecordsAreRefusedAndLogged)
   } cases[] = {
       {"field not set", AccessControlsData::Serialize(unset)},
       {"missing parameter", withCommand([](BCommand& c) { c.RemoveParam(7); })},
-      {"short parameter", withCommand([](BCommand& c) { c.AddParamByteArray(2, Tuple({1, 2, 3})); })},
+      {"short parameter", withCommand([](BCommand& c) {
+         c.AddParamByteArray(2, Tuple({1, 2, 3}));
+       })},
       {"wrong class", withCommand([](BCommand& c) { c.SetCommandClass(4); })},
       {"no command", Tuple({1, 2, 3})},
   };
@@ -97,14 +99,14 @@ TEST(KeyFetchRequest, WritesSetFieldsAndATrackingHeader)
   EXPECT_EQ(ToBytes(command.GetParam(3)), Bytes({0}));
   const kxhelper::TrackingInformation tracking = command.GetTrackingInformation();
   EXPECT_TRUE(tracking.IsValid());
-  EXPECT_TRUE(tracking.GetParentId().has_value());  // a child of a new trace
+  EXPECT_TRUE(tracking.GetParentId().has_value()); // a child of a new trace
   EXPECT_FALSE(tracking.GetTraceId().is_nil());
 }
 
 TEST(KeyFetchRequest, UnsetFieldsAndFlagValues)
 {
   kxhelper::FetchKeysRequest request;
-  request.SetSecondKey(2);  // only the value 1 asks for the key
+  request.SetSecondKey(2); // only the value 1 asks for the key
   const BCommand command = kxhelper::FetchKeysRequest::ToBCommand(request, false);
   EXPECT_FALSE(command.HasParam(1));
   EXPECT_FALSE(command.HasParam(2));
@@ -128,7 +130,7 @@ TEST(KeyFetchResponse, ReadsErrorCodeAndKeyCopies)
   EXPECT_TRUE(response.HasFirstKey());
   EXPECT_EQ(ToBytes(response.GetFirstKey()), Bytes({1, 2}));
   EXPECT_EQ(ToBytes(response.GetSecondKey()), Bytes({3}));
-  EXPECT_NE(response.GetFirstKey().get<1>(), answer.GetParam(2).get<1>());  // a copy
+  EXPECT_NE(response.GetFirstKey().get<1>(), answer.GetParam(2).get<1>()); // a copy
 }
 
 TEST(KeyFetchResponse, ShortErrorCodeAndMissingFirstKey)
@@ -202,7 +204,7 @@ TEST(SmartAccessRecord, NoAccessWritesNoParameter)
 {
   kxhelper::SmartAccessData data = FullSmartAccess();
   data.SetAccess(0);
-  EXPECT_EQ(data.ToBCommand().GetParamCount(), 1u);  // the class only
+  EXPECT_EQ(data.ToBCommand().GetParamCount(), 1u); // the class only
   EXPECT_EQ(kxhelper::SmartAccessData().ToBCommand().GetParamCount(), 1u);
 
   kxhelper::SmartAccessData accessOnly;

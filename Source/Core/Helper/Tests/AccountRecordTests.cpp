@@ -47,49 +47,77 @@ struct KeyCase
 TEST(AccountRecordPublicKey, Cases)
 {
   const KeyCase cases[] = {
-      {"key present", KeyRecord([](BCommand& c) {
+      {"key present",
+       KeyRecord([](BCommand& c) {
          c.AddParamInt(1, 42);
          c.AddParamUInt(2, 1);
          c.AddParamByteArray(3, Tuple({7, 8, 9}));
        }),
-       42, 1, {7, 8, 9}},
-      {"no public key, no param 3", KeyRecord([](BCommand& c) {
+       42,
+       1,
+       {7, 8, 9}},
+      {"no public key, no param 3",
+       KeyRecord([](BCommand& c) {
          c.AddParamInt(1, 42);
          c.AddParamUInt(2, 3);
        }),
-       42, 3, {}},
-      {"not found ignores a key", KeyRecord([](BCommand& c) {
+       42,
+       3,
+       {}},
+      {"not found ignores a key",
+       KeyRecord([](BCommand& c) {
          c.AddParamInt(1, -7);
          c.AddParamUInt(2, 2);
          c.AddParamByteArray(3, Tuple({1}));
        }),
-       -7, 2, {}},
-      {"key status without key", KeyRecord([](BCommand& c) {
+       -7,
+       2,
+       {}},
+      {"key status without key",
+       KeyRecord([](BCommand& c) {
          c.AddParamInt(1, 42);
          c.AddParamUInt(2, 1);
        }),
-       0, 2, {}},
-      {"no status", KeyRecord([](BCommand& c) {
+       0,
+       2,
+       {}},
+      {"no status",
+       KeyRecord([](BCommand& c) {
          c.AddParamInt(1, 42);
          c.AddParamByteArray(3, Tuple({1}));
        }),
-       0, 2, {}},
+       0,
+       2,
+       {}},
       {"no account", KeyRecord([](BCommand& c) { c.AddParamUInt(2, 3); }), 0, 2, {}},
-      {"short account", KeyRecord([](BCommand& c) {
+      {"short account",
+       KeyRecord([](BCommand& c) {
          c.AddParamByteArray(1, Tuple({1, 2}));
          c.AddParamUInt(2, 3);
        }),
-       0, 2, {}},
-      {"wrong type", KeyRecord([](BCommand& c) {
-         c.AddParamInt(1, 42);
-         c.AddParamUInt(2, 3);
-       }, 16, 9),
-       0, 2, {}},
-      {"wrong class", KeyRecord([](BCommand& c) {
-         c.AddParamInt(1, 42);
-         c.AddParamUInt(2, 3);
-       }, 17, 8),
-       0, 2, {}},
+       0,
+       2,
+       {}},
+      {"wrong type",
+       KeyRecord(
+           [](BCommand& c) {
+             c.AddParamInt(1, 42);
+             c.AddParamUInt(2, 3);
+           },
+           16, 9),
+       0,
+       2,
+       {}},
+      {"wrong class",
+       KeyRecord(
+           [](BCommand& c) {
+             c.AddParamInt(1, 42);
+             c.AddParamUInt(2, 3);
+           },
+           17, 8),
+       0,
+       2,
+       {}},
       {"empty bytes", ByteArrayTuple(), 0, 2, {}},
   };
   for (const KeyCase& c : cases)
@@ -114,7 +142,7 @@ TEST(AccountRecordPublicKey, TwoConcatenatedRecordsReadAsDefaultWithoutLogging)
   const AccountPublicKeyDetails details = AccountPublicKeyDetails::Deserialize(Tuple(both));
   EXPECT_EQ(details.GetAccountId(), 0);
   EXPECT_EQ(details.GetStatus(), 2u);
-  EXPECT_TRUE(capture.Texts().empty());  // these records have no "Invalid" line
+  EXPECT_TRUE(capture.Texts().empty()); // these records have no "Invalid" line
 }
 
 TEST(AccountRecordPublicKey, ListElementsKeepInvalidOnes)
@@ -201,8 +229,9 @@ TEST(AccountRecordInvitation, MalformedListThrowsToTheOuterReader)
   BCommand answer(2);
   answer.AddParamByteArray(2, Tuple({9, 0, 0, 0, 1}));
   std::vector<AccountInvitationData> invitations;
-  EXPECT_THROW(kxhelper::BCommandExtractor(answer).TryGetParamVector(2, &AccountInvitationData::Deserialize, invitations),
-               kxstd::CException);
+  EXPECT_THROW(
+      kxhelper::BCommandExtractor(answer).TryGetParamVector(2, &AccountInvitationData::Deserialize, invitations),
+      kxstd::CException);
 }
 
 TEST(PartnerListRecordLoginTokens, PurposeNames)
@@ -235,7 +264,7 @@ TEST(PartnerListRecordHashTree, LeavesIgnoreARemainder)
   Bytes bytes = ToBytes(SynchronizePartnerListCommand::LeavesToByteArray(leaves));
   ASSERT_EQ(bytes.size(), 24u);
   EXPECT_EQ(Bytes(bytes.begin() + 12, bytes.end()), Bytes({0x10, 0, 0, 0, 0x20, 0, 0, 0, 0, 0, 0, 0x30}));
-  bytes.push_back(0xEE);  // 25 bytes: two leaves
+  bytes.push_back(0xEE); // 25 bytes: two leaves
   EXPECT_EQ(SynchronizePartnerListCommand::LeavesFromByteArray(Tuple(bytes)), leaves);
   EXPECT_TRUE(SynchronizePartnerListCommand::LeavesFromByteArray(Tuple({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})).empty());
   EXPECT_TRUE(SynchronizePartnerListCommand::NodesFromByteArray(ByteArrayTuple()).empty());

@@ -29,7 +29,7 @@ boost::uuids::uuid SomeId()
 
 TEST(AccountStorageValue, ReadsTheThreeFields)
 {
-  BCommand element(77, 12, nullptr);  // type and class are not looked at
+  BCommand element(77, 12, nullptr); // type and class are not looked at
   element.AddParamByteArray(1, Tuple({'k', 'e', 'y'}));
   element.AddParamGuid(2, SomeId());
   element.AddParamByteArray(3, Tuple({1, 2}));

@@ -18,9 +18,9 @@ using kxhelper::CAESEncryption;
 const Bytes kKey = BytesFromHex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
 const Bytes kIV = BytesFromHex("000102030405060708090a0b0c0d0e0f");
 const Bytes kPlaintext = BytesFromHex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
-                                 "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+                                      "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
 const Bytes kCiphertext = BytesFromHex("dc7e84bfda79164b7ecd8486985d38604febdc6740d20b3ac88f6ad82a4fb08d"
-                                  "71ab47a086e86eedf39d1c5bba97c4080126141d67f37be8538f5a8be740e484");
+                                       "71ab47a086e86eedf39d1c5bba97c4080126141d67f37be8538f5a8be740e484");
 
 const Bytes kNistBlob = Concat(kKey, kIV);
 
@@ -130,7 +130,7 @@ TEST(AesSession, KeysFromASharedSecret)
     secret[i] = static_cast<unsigned char>(i);
   // SHA-512 of the first 48 bytes (0 to 47), first 48 bytes of the digest, from Python's hashlib.
   const Bytes expected = BytesFromHex("622be417916f1b0e9ce8c952171b11b6d2e2932d6197cc17431b9ffdf03fd0ad"
-                                 "b69b08dedaebdd0f94812bc2c670c894");
+                                      "b69b08dedaebdd0f94812bc2c670c894");
 
   CAESEncryption alice;
   CAESEncryption bob;

@@ -419,7 +419,8 @@ TEST(AsyncWrapperTest, StrandPostWrapperPostsCopiesOfTheArgumentsOntoTheStrand)
 
   // Arguments the callable does not take are dropped, for plain callables and for bind results.
   wrapper(2, std::string("two"), boost::system::error_code(), 99);
-  auto bound = kxasyncwrapper::MakeStrandPostWrapper(strand, boost::bind<void>(record, boost::placeholders::_2, "bound"));
+  auto bound =
+      kxasyncwrapper::MakeStrandPostWrapper(strand, boost::bind<void>(record, boost::placeholders::_2, "bound"));
   bound(std::string("ignored"), 3, 4.5);
   ASSERT_TRUE(calls.WaitFor(3));
 
@@ -451,12 +452,12 @@ TEST(AsyncWrapperDefaultIOServiceTest, WorkerCountFollowsEditionAndHardwareThrea
     unsigned int workers;
   };
   const Case cases[] = {
-    {0, 0, 1}, {0, 1, 1}, {0, 8, 8}, {28, 0, 1}, {28, 16, 16}, {29, 0, 2}, {29, 1, 2},
-    {29, 8, 8}, {26, 0, 2}, {26, 1, 2}, {26, 8, 8}, {25, 1, 1}, {27, 1, 1},
+      {0, 0, 1},  {0, 1, 1},  {0, 8, 8},  {28, 0, 1}, {28, 16, 16}, {29, 0, 2}, {29, 1, 2},
+      {29, 8, 8}, {26, 0, 2}, {26, 1, 2}, {26, 8, 8}, {25, 1, 1},   {27, 1, 1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.workers, kxasyncwrapper::ComputeWorkerThreadCount(c.edition, c.hardware))
-      << "edition " << c.edition << ", hardware threads " << c.hardware;
+        << "edition " << c.edition << ", hardware threads " << c.hardware;
 
   EXPECT_EQ(kxasyncwrapper::ComputeWorkerThreadCount(0, boost::thread::hardware_concurrency()),
             kxasyncwrapper::GetDefaultWorkerThreadCount());

@@ -61,7 +61,7 @@ TEST(BCommandExtractorGetters, PresentValuesAreWritten)
 
   ByteArrayTuple bytes;
   ASSERT_TRUE(e.TryGetParam(1, bytes));
-  EXPECT_EQ(bytes.get<1>(), command.GetParam(1).get<1>());  // shared, not copied
+  EXPECT_EQ(bytes.get<1>(), command.GetParam(1).get<1>()); // shared, not copied
   uint8_t byte = 0;
   EXPECT_TRUE(e.TryGetParamByte(2, byte));
   EXPECT_EQ(byte, 0xFE);
@@ -93,9 +93,9 @@ TEST(BCommandExtractorGetters, FailuresLeaveOutputUnchanged)
 {
   BCommand command(1);
   command.AddParamEmpty(1);
-  command.AddParamByteArray(2, Tuple({1, 2, 3}));  // fits none of the fixed sizes
-  command.AddParamString(3, L"");                  // only the two NUL bytes
-  command.AddParamByteArray(4, Tuple({0x61, 0}));  // not terminated
+  command.AddParamByteArray(2, Tuple({1, 2, 3})); // fits none of the fixed sizes
+  command.AddParamString(3, L"");                 // only the two NUL bytes
+  command.AddParamByteArray(4, Tuple({0x61, 0})); // not terminated
   const BCommandExtractor e(command);
 
   for (uint8_t id : {1, 2, 50})
@@ -151,7 +151,8 @@ TEST(BCommandExtractorPTime, ParsesLogsOrStaysSilent)
 
   boost::posix_time::ptime time;
   ASSERT_TRUE(e.TryGetParamPTime(1, time));
-  EXPECT_EQ(time, boost::posix_time::ptime(boost::gregorian::date(2024, 1, 31), boost::posix_time::time_duration(23, 59, 59)));
+  EXPECT_EQ(time, boost::posix_time::ptime(boost::gregorian::date(2024, 1, 31),
+                                           boost::posix_time::time_duration(23, 59, 59)));
   ASSERT_TRUE(e.TryGetParamPTime(3, time));
   EXPECT_EQ(time.time_of_day().fractional_seconds(), 250000);
 
@@ -162,10 +163,12 @@ TEST(BCommandExtractorPTime, ParsesLogsOrStaysSilent)
   EXPECT_EQ(time, before);
   const std::vector<std::wstring> lines = capture.Texts();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_THAT(lines[0], testing::StartsWith(L"BCommandExtractor::TryGetParamPTime: from_iso_string failed with command: "
-                                            L"Class(16), Type(8), ParamID(2) exception: "));
+  EXPECT_THAT(lines[0],
+              testing::StartsWith(L"BCommandExtractor::TryGetParamPTime: from_iso_string failed with command: "
+                                  L"Class(16), Type(8), ParamID(2) exception: "));
   EXPECT_GT(lines[0].size(), std::wstring(L"BCommandExtractor::TryGetParamPTime: from_iso_string failed with command: "
-                                          L"Class(16), Type(8), ParamID(2) exception: ").size());
+                                          L"Class(16), Type(8), ParamID(2) exception: ")
+                                 .size());
 }
 
 kxhelper::ByteArrayTuple RecordBytes(uint8_t value)

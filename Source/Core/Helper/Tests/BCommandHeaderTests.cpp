@@ -100,8 +100,7 @@ TEST(BCommandHeaderReading, BytesThatAreNoHeaderGiveAnEmptyRecord)
   };
   for (const auto& c : cases)
   {
-    EXPECT_EQ(BCommandHeader::FromByteArray(Tuple(c.bytes)).GetTrackingInformation(), TrackingInformation())
-        << c.name;
+    EXPECT_EQ(BCommandHeader::FromByteArray(Tuple(c.bytes)).GetTrackingInformation(), TrackingInformation()) << c.name;
     BCommand command(1);
     command.AddParamByteArray(238, Tuple(c.bytes));
     EXPECT_EQ(command.GetTrackingInformation(), TrackingInformation()) << c.name;
@@ -115,14 +114,14 @@ TEST(BCommandHeaderReading, IdsOfTheWrongLength)
 {
   const Bytes shortParent{2, 15, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   const Bytes shortOwn{1, 17, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
-  EXPECT_EQ(BCommandHeader::FromByteArray(Tuple(Concat({{8, 4}, GuidParam(1, A), shortParent, GuidParam(3, R),
-                                                        ClassParam})))
-                .GetTrackingInformation(),
-            TrackingInformation(A, std::nullopt, R));
-  EXPECT_EQ(BCommandHeader::FromByteArray(Tuple(Concat({{8, 4}, shortOwn, GuidParam(2, P), GuidParam(3, R),
-                                                        ClassParam})))
-                .GetTrackingInformation(),
-            TrackingInformation(uuid{}, P, R));
+  EXPECT_EQ(
+      BCommandHeader::FromByteArray(Tuple(Concat({{8, 4}, GuidParam(1, A), shortParent, GuidParam(3, R), ClassParam})))
+          .GetTrackingInformation(),
+      TrackingInformation(A, std::nullopt, R));
+  EXPECT_EQ(
+      BCommandHeader::FromByteArray(Tuple(Concat({{8, 4}, shortOwn, GuidParam(2, P), GuidParam(3, R), ClassParam})))
+          .GetTrackingInformation(),
+      TrackingInformation(uuid{}, P, R));
   // Other parameters of a header are ignored.
   BCommand nested(8);
   nested.SetCommandClass(16);
@@ -179,8 +178,9 @@ TEST(BCommandHeaderTracking, SecondHeaderIsRefusedAndLogged)
   const Bytes first = ToBytes(command.GetParam(238));
   command.AddBCommandHeaderWithNewTracking(TrackingInformation(P, std::nullopt, R));
   EXPECT_EQ(ToBytes(command.GetParam(238)), first);
-  EXPECT_THAT(capture.Texts(),
-              testing::ElementsAre(L"BCommand::AddBCommandHeaderWithNewTracking(): Command already has header [CC=4 CT=12]"));
+  EXPECT_THAT(
+      capture.Texts(),
+      testing::ElementsAre(L"BCommand::AddBCommandHeaderWithNewTracking(): Command already has header [CC=4 CT=12]"));
 
   // Any parameter 238 counts as a header, even an empty one; an invalid context is refused the same way.
   capture.Clear();
@@ -190,9 +190,10 @@ TEST(BCommandHeaderTracking, SecondHeaderIsRefusedAndLogged)
   other.AddBCommandHeaderWithNewTracking(TrackingInformation());
   EXPECT_EQ(other.GetParam(238).get<0>(), 0u);
   EXPECT_EQ(other.GetTrackingInformation(), TrackingInformation());
-  EXPECT_THAT(capture.Texts(),
-              testing::ElementsAre(L"BCommand::AddBCommandHeaderWithNewTracking(): Command already has header [CC=0 CT=3]",
-                                   L"BCommand::AddBCommandHeaderWithNewTracking(): Command already has header [CC=0 CT=3]"));
+  EXPECT_THAT(
+      capture.Texts(),
+      testing::ElementsAre(L"BCommand::AddBCommandHeaderWithNewTracking(): Command already has header [CC=0 CT=3]",
+                           L"BCommand::AddBCommandHeaderWithNewTracking(): Command already has header [CC=0 CT=3]"));
 }
 
 TEST(BCommandHeaderTracking, BorrowedHeaderBytesAreNotRead)

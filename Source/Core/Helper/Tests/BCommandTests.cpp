@@ -145,24 +145,51 @@ TEST(BCommandTypedParams, ScalarEncodingsTable)
   };
   const auto as = [](auto pair) { return std::make_pair(pair.first, static_cast<double>(pair.second)); };
   const std::vector<Case> cases = {
-      {"Byte", [](BCommand& c) { c.AddParamByte(1, 0xAB); }, {0xAB},
-       [&](const BCommand& c) { return as(c.GetParamByte(1)); }, 0xAB},
-      {"Bool", [](BCommand& c) { c.AddParamBool(1, true); }, {1},
-       [&](const BCommand& c) { return as(c.GetParamBool(1)); }, 1},
-      {"Short", [](BCommand& c) { c.AddParamShort(1, -2); }, {0xFE, 0xFF},
-       [&](const BCommand& c) { return as(c.GetParamShort(1)); }, -2},
-      {"UShort", [](BCommand& c) { c.AddParamUShort(1, 0x8001); }, {0x01, 0x80},
-       [&](const BCommand& c) { return as(c.GetParamShort(1)); }, static_cast<int16_t>(0x8001)},
-      {"Int", [](BCommand& c) { c.AddParamInt(1, -0x01020304); }, {0xFC, 0xFC, 0xFD, 0xFE},
-       [&](const BCommand& c) { return as(c.GetParamInt(1)); }, -0x01020304},
-      {"UInt", [](BCommand& c) { c.AddParamUInt(1, 0x01020304); }, {4, 3, 2, 1},
-       [&](const BCommand& c) { return as(c.GetParamUInt(1)); }, 0x01020304},
-      {"INT64", [](BCommand& c) { c.AddParamINT64(1, -2); }, {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-       [&](const BCommand& c) { return as(c.GetParamINT64(1)); }, -2},
-      {"UINT64", [](BCommand& c) { c.AddParamUINT64(1, 0x0102030405060708ull); }, {8, 7, 6, 5, 4, 3, 2, 1},
-       [&](const BCommand& c) { return as(c.GetParamUINT64(1)); }, static_cast<double>(0x0102030405060708ull)},
-      {"Double", [](BCommand& c) { c.AddParamDouble(1, 1.0); }, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F},
-       [&](const BCommand& c) { return as(c.GetParamDouble(1)); }, 1.0},
+      {"Byte",
+       [](BCommand& c) { c.AddParamByte(1, 0xAB); },
+       {0xAB},
+       [&](const BCommand& c) { return as(c.GetParamByte(1)); },
+       0xAB},
+      {"Bool",
+       [](BCommand& c) { c.AddParamBool(1, true); },
+       {1},
+       [&](const BCommand& c) { return as(c.GetParamBool(1)); },
+       1},
+      {"Short",
+       [](BCommand& c) { c.AddParamShort(1, -2); },
+       {0xFE, 0xFF},
+       [&](const BCommand& c) { return as(c.GetParamShort(1)); },
+       -2},
+      {"UShort",
+       [](BCommand& c) { c.AddParamUShort(1, 0x8001); },
+       {0x01, 0x80},
+       [&](const BCommand& c) { return as(c.GetParamShort(1)); },
+       static_cast<int16_t>(0x8001)},
+      {"Int",
+       [](BCommand& c) { c.AddParamInt(1, -0x01020304); },
+       {0xFC, 0xFC, 0xFD, 0xFE},
+       [&](const BCommand& c) { return as(c.GetParamInt(1)); },
+       -0x01020304},
+      {"UInt",
+       [](BCommand& c) { c.AddParamUInt(1, 0x01020304); },
+       {4, 3, 2, 1},
+       [&](const BCommand& c) { return as(c.GetParamUInt(1)); },
+       0x01020304},
+      {"INT64",
+       [](BCommand& c) { c.AddParamINT64(1, -2); },
+       {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+       [&](const BCommand& c) { return as(c.GetParamINT64(1)); },
+       -2},
+      {"UINT64",
+       [](BCommand& c) { c.AddParamUINT64(1, 0x0102030405060708ull); },
+       {8, 7, 6, 5, 4, 3, 2, 1},
+       [&](const BCommand& c) { return as(c.GetParamUINT64(1)); },
+       static_cast<double>(0x0102030405060708ull)},
+      {"Double",
+       [](BCommand& c) { c.AddParamDouble(1, 1.0); },
+       {0, 0, 0, 0, 0, 0, 0xF0, 0x3F},
+       [&](const BCommand& c) { return as(c.GetParamDouble(1)); },
+       1.0},
   };
   for (const Case& testCase : cases)
   {
@@ -248,8 +275,9 @@ TEST(BCommandTextParams, ShortOrUnterminatedStringReadsEmpty)
   EXPECT_EQ(command.GetParamString(1), std::make_pair(uint64_t(0), std::wstring()));
   EXPECT_TRUE(capture.Texts().empty());
   EXPECT_EQ(command.GetParamString(7), std::make_pair(uint64_t(0), std::wstring()));
-  EXPECT_THAT(capture.Texts(),
-              testing::ElementsAre(L"BCommand::GetParamString(): string not null-terminated, BCmd: CC=3 CT=5, Param: 7"));
+  EXPECT_THAT(
+      capture.Texts(),
+      testing::ElementsAre(L"BCommand::GetParamString(): string not null-terminated, BCmd: CC=3 CT=5, Param: 7"));
 }
 
 TEST(BCommandTextParams, Utf8HasNoTerminator)
@@ -359,7 +387,8 @@ TEST(BCommandConstruction, AnswerConstructorsCarryTheRequestId)
 class BCommandLifecycle : public testing::Test
 {
 protected:
-  BCommandLifecycle() : m_Source(8, ParticipantIdentifier(1u, 2))
+  BCommandLifecycle()
+    : m_Source(8, ParticipantIdentifier(1u, 2))
   {
     m_Source.AddParamUTF8(1, "owned");
     m_Source.AddParamNoCopy(2, m_Borrowed, sizeof(m_Borrowed));
@@ -399,7 +428,7 @@ TEST_F(BCommandLifecycle, CopySharesOwnedCopiesBorrowedAndDropsAttached)
   const BCommand copy(m_Source);
   EXPECT_EQ(copy, m_Source);
   EXPECT_EQ(copy.GetParam(1).get<1>().get(), m_Source.GetParam(1).get<1>().get());
-  m_Borrowed[0] = 0;  // the copy owns its own version of the borrowed bytes
+  m_Borrowed[0] = 0; // the copy owns its own version of the borrowed bytes
   EXPECT_EQ(ToBytes(copy.GetParam(2)), (Bytes{0xB0, 0xB1, 0xB2, 0xB3}));
   EXPECT_TRUE(copy.HasParam(3));
   ExpectRoutingFieldsOfSource(copy);

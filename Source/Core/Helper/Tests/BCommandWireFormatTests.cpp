@@ -83,9 +83,8 @@ TEST(BCommandSerialize, WorkedExamples)
     command.AddParamByte(9, 0x99);
     command.AddParamByte(1, 0x11);
     command.AddParamByte(5, 0x55);
-    cases.push_back({"ascending ids",
-                     command,
-                     {0x07, 0x03, 0x01, 0x01, 0, 0, 0, 0x11, 0x05, 0x01, 0, 0, 0, 0x55, 0x09, 0x01, 0, 0, 0, 0x99}});
+    cases.push_back({"ascending ids", command, {0x07, 0x03, 0x01, 0x01, 0,    0,    0, 0x11, 0x05, 0x01,
+                                                0,    0,    0,    0x55, 0x09, 0x01, 0, 0,    0,    0x99}});
   }
   for (const Case& testCase : cases)
   {
@@ -116,9 +115,9 @@ TEST(BCommandSerialize, BorrowedBytesAreWrittenFromTheCallersMemory)
 {
   const unsigned char borrowed[3] = {0xB1, 0xB2, 0xB3};
   const Bytes bytes = Serialized(MixedCommand(borrowed, 3));
-  const Bytes expected = {0x21, 0x05, 0x01, 0x03, 0, 0, 0, 0xB1, 0xB2, 0xB3, 0x05, 0, 0, 0, 0, 0x09, 0x04,
-                          0,    0,    0,    'n',  'i', 'n', 'e', 0xC8, 0x04, 0,    0,    0,    0xD4, 0xC3, 0xB2,
-                          0xA1, 0xFE, 0x01, 0,    0,   0,   0x07};
+  const Bytes expected = {0x21, 0x05, 0x01, 0x03, 0,    0,    0,    0xB1, 0xB2, 0xB3, 0x05, 0,    0,
+                          0,    0,    0x09, 0x04, 0,    0,    0,    'n',  'i',  'n',  'e',  0xC8, 0x04,
+                          0,    0,    0,    0xD4, 0xC3, 0xB2, 0xA1, 0xFE, 0x01, 0,    0,    0,    0x07};
   EXPECT_EQ(bytes, expected);
 }
 
@@ -194,9 +193,22 @@ TEST(BCommandSerializeTo, WritesPiecesInOrderThenCompletes)
   }
   EXPECT_EQ(joined, Serialized(command));
   // type, count, then id + length + data per parameter; the empty parameter 5 has no data call.
-  EXPECT_EQ(pieces, (std::vector<Bytes>{{0x21}, {0x05}, {0x01}, {3, 0, 0, 0}, {0xB1, 0xB2, 0xB3}, {0x05},
-                                        {0, 0, 0, 0}, {0x09}, {4, 0, 0, 0}, {'n', 'i', 'n', 'e'}, {0xC8},
-                                        {4, 0, 0, 0}, {0xD4, 0xC3, 0xB2, 0xA1}, {0xFE}, {1, 0, 0, 0}, {0x07}}));
+  EXPECT_EQ(pieces, (std::vector<Bytes>{{0x21},
+                                        {0x05},
+                                        {0x01},
+                                        {3, 0, 0, 0},
+                                        {0xB1, 0xB2, 0xB3},
+                                        {0x05},
+                                        {0, 0, 0, 0},
+                                        {0x09},
+                                        {4, 0, 0, 0},
+                                        {'n', 'i', 'n', 'e'},
+                                        {0xC8},
+                                        {4, 0, 0, 0},
+                                        {0xD4, 0xC3, 0xB2, 0xA1},
+                                        {0xFE},
+                                        {1, 0, 0, 0},
+                                        {0x07}}));
   EXPECT_EQ(sink.calls[4].pointer, borrowed);
 }
 
@@ -306,7 +318,7 @@ TEST(BCommandDeserialize, ParsedParamsOutliveTheInput)
     strict.DeserializeFromByteArray(input);
     ASSERT_TRUE(incremental.TryDeserialize(input));
     std::memset(input.get<1>().get(), 0xEE, input.get<0>());
-  }  // the input buffer is released here
+  } // the input buffer is released here
   EXPECT_EQ(strict.GetParamUTF8(2).second, "second");
   EXPECT_EQ(incremental.GetParamUTF8(1).second, "first");
   EXPECT_EQ(strict, source);
@@ -325,9 +337,7 @@ TEST(BCommandDeserialize, TrailingBytesAreLoggedNotRejected)
   const std::wstring sixteenZeros(16, L'\0');
   const std::vector<Case> cases = {
       {"15 zero bytes", Bytes(15, 0), {}},
-      {"16 zero bytes",
-       Bytes(16, 0),
-       {L"BCommand::Deserialize: Too many bytes left 16 Dump: " + sixteenZeros}},
+      {"16 zero bytes", Bytes(16, 0), {L"BCommand::Deserialize: Too many bytes left 16 Dump: " + sixteenZeros}},
       {"one non-zero byte", {0x01}, {L"BCommand::Deserialize: Not all bytes left are NULL. Dump: \x01"}},
       {"non-zero after 16 zeros",
        [] {

@@ -54,14 +54,12 @@ const Vector g_Python[] = {
     {"00000000", "AAAAAA==", "AAAAAA==", "AAAAAA"},
     {"be1f019c", "vh8BnA==", "vh8BnA==", "vh8BnA"},
     {"be1f019c2a", "vh8BnCo=", "vh8BnCo=", "vh8BnCo"},
-    {"be1f019c2a420ba43c856a4513409602", "vh8BnCpCC6Q8hWpFE0CWAg==", "vh8BnCpCC6Q8hWpFE0CWAg==",
-     "vh8BnCpCC6Q8hWpFE0CWAg"},
-    {"be1f019c2a420ba43c856a4513409602cc7be59c6ecd12ef0c6f9a9c912320",
-     "vh8BnCpCC6Q8hWpFE0CWAsx75ZxuzRLvDG+anJEjIA==", "vh8BnCpCC6Q8hWpFE0CWAsx75ZxuzRLvDG-anJEjIA==",
-     "vh8BnCpCC6Q8hWpFE0CWAsx75ZxuzRLvDG-anJEjIA"},
-    {"be1f019c2a420ba43c856a4513409602cc7be59c6ecd12ef0c6f9a9c91232099",
-     "vh8BnCpCC6Q8hWpFE0CWAsx75ZxuzRLvDG+anJEjIJk=", "vh8BnCpCC6Q8hWpFE0CWAsx75ZxuzRLvDG-anJEjIJk=",
-     "vh8BnCpCC6Q8hWpFE0CWAsx75ZxuzRLvDG-anJEjIJk"},
+    {"be1f019c2a420ba43c856a4513409602",
+     "vh8BnCpCC6Q8hWpFE0CWAg==", "vh8BnCpCC6Q8hWpFE0CWAg==", "vh8BnCpCC6Q8hWpFE0CWAg"},
+    {"be1f019c2a420ba43c856a4513409602cc7be59c6ecd12ef0c6f9a9c912320", "vh8BnCpCC6Q8hWpFE0CWAsx75ZxuzRLvDG+anJEjIA==",
+     "vh8BnCpCC6Q8hWpFE0CWAsx75ZxuzRLvDG-anJEjIA==", "vh8BnCpCC6Q8hWpFE0CWAsx75ZxuzRLvDG-anJEjIA"},
+    {"be1f019c2a420ba43c856a4513409602cc7be59c6ecd12ef0c6f9a9c91232099", "vh8BnCpCC6Q8hWpFE0CWAsx75ZxuzRLvDG+anJEjIJk=",
+     "vh8BnCpCC6Q8hWpFE0CWAsx75ZxuzRLvDG-anJEjIJk=", "vh8BnCpCC6Q8hWpFE0CWAsx75ZxuzRLvDG-anJEjIJk"},
     {"be1f019c2a420ba43c856a4513409602cc7be59c6ecd12ef0c6f9a9c91232099cd",
      "vh8BnCpCC6Q8hWpFE0CWAsx75ZxuzRLvDG+anJEjIJnN", "vh8BnCpCC6Q8hWpFE0CWAsx75ZxuzRLvDG-anJEjIJnN",
      "vh8BnCpCC6Q8hWpFE0CWAsx75ZxuzRLvDG-anJEjIJnN"},
@@ -133,9 +131,9 @@ TEST(Base64Decoding, LenientInputTable)
       {"Z", ""},
       {"Zm9vYg==Zm9v", "foob"},
       {"=Zm9v", ""},
-      {"Zm9v-_", "foo"},  // the url characters are foreign here
+      {"Zm9v-_", "foo"}, // the url characters are foreign here
       {std::string("Zm9v\0Zm9v", 9), "foo"},
-      {"Zm9v\xC3\xA4Zm9v", "foo"},  // bytes above 0x7F stop, never index anything
+      {"Zm9v\xC3\xA4Zm9v", "foo"}, // bytes above 0x7F stop, never index anything
   };
   for (const auto& c : cases)
   {
@@ -149,7 +147,7 @@ TEST(Base64Decoding, WideCharactersOutsideAsciiStop)
 {
   // U+015A has the low byte of "Z"; it must not be read as one.
   EXPECT_EQ(kxhelper::Base64Decode(std::wstring(L"Zm9v\u015Am9v")), "foo");
-  EXPECT_EQ(kxhelper::Base64Decode(std::wstring(L"Zm9v\u3000Zm9v")), "foo");  // wide blank: not C-locale space
+  EXPECT_EQ(kxhelper::Base64Decode(std::wstring(L"Zm9v\u3000Zm9v")), "foo"); // wide blank: not C-locale space
   EXPECT_EQ(kxhelper::Base64Decode(std::wstring(L"Zm9v") + wchar_t(0x10005A) + L"m9v"), "foo");
 }
 

@@ -33,13 +33,13 @@ TEST_P(BuildVersionParse, ReadsTheNumbersAndKeepsTheText)
   EXPECT_EQ(version.ToText(), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-  Texts, BuildVersionParse,
-  testing::Values(ParseCase{L"15.4.2 beta", 15, 4, 2}, ParseCase{L"15..4", 15, 4, 0}, ParseCase{L"15.x.3", 15, 0, 3},
-                  ParseCase{L"no digits here", 0, 0, 0}, ParseCase{L"1.2.3.4", 1, 2, 3},
-                  ParseCase{L"Version 15.4.2.", 15, 4, 2}, ParseCase{L"15.4a.2", 15, 0, 2},
-                  ParseCase{L"4294967295.4294967296.1", 4294967295u, 0, 1}, ParseCase{L"7", 7, 0, 0},
-                  ParseCase{L"...15...16...", 15, 16, 0}));
+INSTANTIATE_TEST_SUITE_P(Texts, BuildVersionParse,
+                         testing::Values(ParseCase{L"15.4.2 beta", 15, 4, 2}, ParseCase{L"15..4", 15, 4, 0},
+                                         ParseCase{L"15.x.3", 15, 0, 3}, ParseCase{L"no digits here", 0, 0, 0},
+                                         ParseCase{L"1.2.3.4", 1, 2, 3}, ParseCase{L"Version 15.4.2.", 15, 4, 2},
+                                         ParseCase{L"15.4a.2", 15, 0, 2},
+                                         ParseCase{L"4294967295.4294967296.1", 4294967295u, 0, 1},
+                                         ParseCase{L"7", 7, 0, 0}, ParseCase{L"...15...16...", 15, 16, 0}));
 
 TEST(BuildVersionParse, LeavesFieldsWithoutANumberAsTheyWere)
 {
@@ -95,15 +95,15 @@ TEST_P(BuildVersionCompare, ComparesMajorMinorBuildOnly)
   EXPECT_EQ(kxversion::IsGreaterOrEqual(c.a, c.b), c.greaterOrEqual);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-  Pairs, BuildVersionCompare,
-  testing::Values(CompareCase{{15, 4, 2}, {15, 3, 99}, true, true}, CompareCase{{15, 3, 99}, {15, 4, 2}, false, false},
-                  CompareCase{{15, 4, 2}, {15, 4, 2}, false, true},
-                  CompareCase{{15, 4, 2, L"beta"}, {15, 4, 2, L"rc"}, false, true},
-                  CompareCase{{15, 4, 2, L"rc"}, {15, 4, 2, L"beta"}, false, true},
-                  CompareCase{{16, 0, 0}, {15, 99, 99}, true, true},
-                  CompareCase{{4000000000u, 0, 0}, {1, 0, 0}, true, true}, // unsigned
-                  CompareCase{{15, 4, 3}, {15, 4, 2}, true, true}));
+INSTANTIATE_TEST_SUITE_P(Pairs, BuildVersionCompare,
+                         testing::Values(CompareCase{{15, 4, 2}, {15, 3, 99}, true, true},
+                                         CompareCase{{15, 3, 99}, {15, 4, 2}, false, false},
+                                         CompareCase{{15, 4, 2}, {15, 4, 2}, false, true},
+                                         CompareCase{{15, 4, 2, L"beta"}, {15, 4, 2, L"rc"}, false, true},
+                                         CompareCase{{15, 4, 2, L"rc"}, {15, 4, 2, L"beta"}, false, true},
+                                         CompareCase{{16, 0, 0}, {15, 99, 99}, true, true},
+                                         CompareCase{{4000000000u, 0, 0}, {1, 0, 0}, true, true}, // unsigned
+                                         CompareCase{{15, 4, 3}, {15, 4, 2}, true, true}));
 
 TEST(BuildVersionState, SetAndIncomplete)
 {
@@ -137,11 +137,20 @@ TEST(BuildVersionDate, HasTheCompilerStampForm)
     const bool digit = c >= '0' && c <= '9';
     switch (expected[i])
     {
-    case '9': EXPECT_TRUE(digit) << narrow; break;
-    case 'd': EXPECT_TRUE(c == ' ' || (c >= '1' && c <= '3')) << narrow; break;
-    case '2': EXPECT_TRUE(c >= '0' && c <= '2') << narrow; break;
-    case '5': EXPECT_TRUE(c >= '0' && c <= '5') << narrow; break;
-    default: EXPECT_EQ(expected[i], c) << narrow;
+    case '9':
+      EXPECT_TRUE(digit) << narrow;
+      break;
+    case 'd':
+      EXPECT_TRUE(c == ' ' || (c >= '1' && c <= '3')) << narrow;
+      break;
+    case '2':
+      EXPECT_TRUE(c >= '0' && c <= '2') << narrow;
+      break;
+    case '5':
+      EXPECT_TRUE(c >= '0' && c <= '5') << narrow;
+      break;
+    default:
+      EXPECT_EQ(expected[i], c) << narrow;
     }
   }
 }

@@ -41,9 +41,9 @@ TEST(ByteArrayCreation, LengthZeroHasNoBufferAndReadsNothing)
   EXPECT_FALSE(kxhelper::AllocateSharedByteBuffer(0));
   EXPECT_FALSE(kxhelper::AllocateZeroedSharedByteBuffer(0));
   EXPECT_FALSE(kxhelper::CopyToSharedByteBuffer(nullptr, 0));
-  for (const ByteArrayTuple& tuple :
-       {kxhelper::MakeByteArrayTuple(0), kxhelper::MakeZeroedByteArrayTuple(0), kxhelper::MakeByteArrayTuple(nullptr, 0),
-        kxhelper::MakeByteArrayTuple(Bytes()), kxhelper::CopyByteArrayTuple(ByteArrayTuple())})
+  for (const ByteArrayTuple& tuple : {kxhelper::MakeByteArrayTuple(0), kxhelper::MakeZeroedByteArrayTuple(0),
+                                      kxhelper::MakeByteArrayTuple(nullptr, 0), kxhelper::MakeByteArrayTuple(Bytes()),
+                                      kxhelper::CopyByteArrayTuple(ByteArrayTuple())})
   {
     EXPECT_EQ(tuple.get<0>(), 0u);
     EXPECT_FALSE(tuple.get<1>());
@@ -97,8 +97,7 @@ TEST(ByteArrayPacking, RoundTripsWithEachElementCodec)
 
   const std::vector<int32_t> ints = {0, -1, 0x7FFFFFFF, std::numeric_limits<int32_t>::min()};
   const ByteArrayTuple packedInts = VectorToByteArrayTuple(ints, ByteArrayHelper::FromInt);
-  EXPECT_EQ(ByteArrayTupleToVector(packedInts, DeserializeInteger<int32_t>),
-            std::make_pair(packedInts.get<0>(), ints));
+  EXPECT_EQ(ByteArrayTupleToVector(packedInts, DeserializeInteger<int32_t>), std::make_pair(packedInts.get<0>(), ints));
 
   const std::vector<uint32_t> uints = {0, 0xFFFFFFFF};
   const ByteArrayTuple packedUInts = VectorToByteArrayTuple(uints, ByteArrayHelper::FromUInt);
@@ -111,9 +110,10 @@ TEST(ByteArrayPacking, RoundTripsWithEachElementCodec)
   const std::vector<std::wstring> texts = {L"", L"x", L"\U0001F600z"};
   const ByteArrayTuple packedTexts =
       VectorToByteArrayTuple(texts, [](const std::wstring& t) { return ByteArrayHelper::FromWString(t, false); });
-  EXPECT_EQ(ByteArrayTupleToVector(packedTexts, [](const ByteArrayTuple& t) { return ByteArrayHelper::ToWString(t, false); })
-                .second,
-            texts);
+  EXPECT_EQ(
+      ByteArrayTupleToVector(packedTexts, [](const ByteArrayTuple& t) { return ByteArrayHelper::ToWString(t, false); })
+          .second,
+      texts);
 
   const std::vector<ByteArrayTuple> arrays = {Tuple({1}), ByteArrayTuple(), Tuple({2, 3})};
   const auto unpacked = ByteArrayTupleToVector(VectorToByteArrayTuple(arrays, Identity), Identity);

@@ -125,9 +125,8 @@ TEST(ByteArrayValueEquality, ComparesOnlyTheLengthBytes)
 
 TEST(ByteArrayValueOrdering, BytewiseShorterFirstEmptyBeforeAll)
 {
-  const std::vector<ByteArrayTuple> sorted = {ByteArrayTuple(), Tuple({0x00}), Tuple({0x01}),
-                                              Tuple({0x01, 0x00}), Tuple({0x7F, 0xFF}), Tuple({0x80}),
-                                              Tuple({0xFF})};
+  const std::vector<ByteArrayTuple> sorted = {ByteArrayTuple(),    Tuple({0x00}), Tuple({0x01}), Tuple({0x01, 0x00}),
+                                              Tuple({0x7F, 0xFF}), Tuple({0x80}), Tuple({0xFF})};
   for (size_t i = 0; i < sorted.size(); ++i)
   {
     EXPECT_FALSE(sorted[i] < sorted[i]) << i;
@@ -151,10 +150,10 @@ TEST(ByteArrayValueOrdering, KeysAMapByContent)
 {
   std::map<ByteArrayTuple, int> map;
   map[Tuple({1, 2})] = 1;
-  map[Tuple({1, 2})] = 2;  // same bytes in a new buffer: the same key
+  map[Tuple({1, 2})] = 2; // same bytes in a new buffer: the same key
   map[Tuple({1})] = 3;
   map[ByteArrayTuple()] = 4;
-  map[NoBuffer(5)] = 5;  // equivalent to the empty key
+  map[NoBuffer(5)] = 5; // equivalent to the empty key
   EXPECT_EQ(map.size(), 3u);
   EXPECT_EQ(map.at(Tuple({1, 2})), 2);
   EXPECT_EQ(map.begin()->second, 5);
@@ -178,7 +177,7 @@ TEST(ByteArrayValueJoining, ConcatenationAndAppend)
   ByteArrayTuple appended = a;
   appended += b;
   EXPECT_EQ(ToBytes(appended), Bytes({1, 2, 3}));
-  EXPECT_EQ(ToBytes(a), Bytes({1, 2}));  // a new buffer: the shared one is untouched
+  EXPECT_EQ(ToBytes(a), Bytes({1, 2})); // a new buffer: the shared one is untouched
   appended += appended;
   EXPECT_EQ(ToBytes(appended), Bytes({1, 2, 3, 1, 2, 3}));
 }
@@ -195,8 +194,7 @@ TEST(ByteArrayValuePrinting, HexUpTo32BytesThenTheLength)
   Bytes counting(32);
   for (size_t i = 0; i < counting.size(); ++i)
     counting[i] = static_cast<unsigned char>(i * 8);
-  EXPECT_EQ(Printed(Tuple(counting)),
-            "{0x0008101820283038404850586068707880889098a0a8b0b8c0c8d0d8e0e8f0f8}");
+  EXPECT_EQ(Printed(Tuple(counting)), "{0x0008101820283038404850586068707880889098a0a8b0b8c0c8d0d8e0e8f0f8}");
   EXPECT_EQ(Printed(Tuple(Bytes(33, 0))), "{33 bytes}");
   // No buffer: nothing is read.
   EXPECT_EQ(Printed(NoBuffer(3)), "{0x}");

@@ -131,14 +131,11 @@ TEST(ByteBudgetCharges, EveryChargeFitsTheObjectAndTheProcess)
     uint64_t firstUsed, secondUsed, processUsed;
   };
   const std::vector<Step> steps = {
-      {&a, 60, true, 60, 0, 60},   // at the object's limit
-      {&a, 61, false, 60, 0, 60},  // over it
-      {&b, 50, false, 60, 0, 60},  // under its own limit, over the process's: neither takes it
-      {&b, 40, true, 60, 40, 100},
-      {&a, 30, true, 30, 40, 70},  // shrinking gives back to both
-      {&b, 61, false, 30, 40, 70},
-      {&b, 60, true, 30, 60, 90},
-      {&a, 0, true, 0, 60, 60},
+      {&a, 60, true, 60, 0, 60},  // at the object's limit
+      {&a, 61, false, 60, 0, 60}, // over it
+      {&b, 50, false, 60, 0, 60}, // under its own limit, over the process's: neither takes it
+      {&b, 40, true, 60, 40, 100}, {&a, 30, true, 30, 40, 70}, // shrinking gives back to both
+      {&b, 61, false, 30, 40, 70}, {&b, 60, true, 30, 60, 90}, {&a, 0, true, 0, 60, 60},
   };
   for (size_t i = 0; i < steps.size(); ++i)
   {
@@ -168,7 +165,7 @@ TEST(ByteBudgetCharges, ChargesGiveBackWhenMovedOrDestroyed)
 
     kxhelper::ByteBudget::Charge other(process);
     ASSERT_TRUE(other.Resize(40));
-    moved = std::move(other);  // the 60 go back, the 40 stay
+    moved = std::move(other); // the 60 go back, the 40 stay
     EXPECT_EQ(process.GetUsed(), 40u);
 
     // A lower limit refuses growth until enough has come back; shrinking always works.

@@ -24,7 +24,10 @@ Bytes Payload(const CCommand& command)
 class CountingAttachment : public kxhelper::ICCommandAttachment
 {
 public:
-  explicit CountingAttachment(int value) : value(value) {}
+  explicit CountingAttachment(int value)
+    : value(value)
+  {
+  }
   boost::shared_ptr<kxhelper::ICCommandAttachment> Clone() const override
   {
     ++clones;
@@ -178,7 +181,7 @@ TEST(CCommand, SegmentFlagsMapToV2Flags)
   command.SetSegmentFlags(0xF4);
   command.SetSegmentFlagsFromV2(0x18);
   EXPECT_EQ(command.GetSegmentFlags(), 0xF3);
-  command.SetSegmentFlagsFromV2(0x04 | 0x01 | 0x02 | 0xFFFFFFE0);  // bits outside 2 to 4 are ignored
+  command.SetSegmentFlagsFromV2(0x04 | 0x01 | 0x02 | 0xFFFFFFE0); // bits outside 2 to 4 are ignored
   EXPECT_EQ(command.GetSegmentFlags(), 0xF4);
 }
 
@@ -249,7 +252,7 @@ TEST(StreamHeader, V1FramedCommandScramblesThePayload)
   kxhelper::VectorByteSink sink(out);
   command.WriteV1FramedToStreambuf(sink);
   EXPECT_EQ(out, Bytes({0x17, 0x24, 0x10, 0x02, 0x00, 0x00, 0x81}));
-  EXPECT_EQ(Payload(command), Bytes({0x01, 0x02}));  // the command itself is untouched
+  EXPECT_EQ(Payload(command), Bytes({0x01, 0x02})); // the command itself is untouched
 }
 
 TEST(StreamHeader, V2HeaderFollowedByScrambledPayload)
@@ -266,8 +269,8 @@ TEST(StreamHeader, V2HeaderFollowedByScrambledPayload)
   Bytes wide;
   kxhelper::VectorByteSink wideSink(wide);
   CCommand::PushHeaderInStreambufV2(wideSink, 0x1234, 0x00ABCDEF, 0xFFFFFFFF, 0x01020304, 0x1F);
-  EXPECT_EQ(wide, Bytes({0x11, 0x30, 0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x04,
-                         0x03, 0x02, 0x01, 0x1F, 0x00, 0x00, 0x00, 0x18, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(wide, Bytes({0x11, 0x30, 0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
+                         0x04, 0x03, 0x02, 0x01, 0x1F, 0x00, 0x00, 0x00, 0x18, 0x00, 0x00, 0x00}));
 }
 
 TEST(StreamHeader, UnscrambledTypesAndEmptyPayloads)
@@ -334,7 +337,7 @@ TEST(StreamHeader, HeaderForTypeZeroIsLoggedAndWritten)
   Bytes out;
   kxhelper::VectorByteSink sink(out);
   CCommand::PushHeaderInStreambufV1(sink, 0, 12);
-  CCommand::PushHeaderInStreambufV1(sink, 0x100, 13);  // the type byte on the wire is 0 as well
+  CCommand::PushHeaderInStreambufV1(sink, 0x100, 13); // the type byte on the wire is 0 as well
   CCommand::PushHeaderInStreambufV1(sink, 1, 14);
   CCommand::PushHeaderInStreambufV2(sink, 0, 1, 2, 3, 4);
   CCommand::PushHeaderInStreambufV2(sink, 0x100, 1, 2, 3, 4);

@@ -36,7 +36,7 @@ TEST(CapabilityMask, FrozenAtFirstCall)
   ZELIOTEST_IN_OWN_PROCESS();
   kxhelper::Edition::SetEdition(1);
   const uint32_t first = kxhelper::GetBaseCapabilityFlags();
-  EXPECT_EQ(first & 0x860A90u, 0x860A90u);  // the constant bits are in every edition
+  EXPECT_EQ(first & 0x860A90u, 0x860A90u); // the constant bits are in every edition
   EXPECT_EQ(kxhelper::GetBaseCapabilityFlags(), first);
 }
 

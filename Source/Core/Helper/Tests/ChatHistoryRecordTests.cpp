@@ -79,7 +79,8 @@ TEST(ChatHistoryEntry, CasesOfValidityAndTheInvalidLine)
 {
   const std::wstring linePrefix =
       L"HistoryEntryData::Deserialize: Invalid HistoryEntryData: message id 11111111-2222-3333-4444-555555555555, "
-      L"written at 2024-Jan-31 23:59:59, sender endpoint [Type=Account, Id=4711], length of messagedata 2, messageType ";
+      L"written at 2024-Jan-31 23:59:59, sender endpoint [Type=Account, Id=4711], length of messagedata 2, "
+      L"messageType ";
   struct Case
   {
     const char* name;
@@ -92,15 +93,26 @@ TEST(ChatHistoryEntry, CasesOfValidityAndTheInvalidLine)
       {"type 5", [](BCommand& c) { c.AddParamInt(7, 5); }, true, L""},
       {"type 0", [](BCommand& c) { c.AddParamInt(7, 0); }, false, linePrefix + L"0"},
       {"type 6", [](BCommand& c) { c.AddParamInt(7, 6); }, false, linePrefix + L"6"},
-      {"type of 2 bytes", [](BCommand& c) { c.AddParamByteArray(7, Bytes({1, 0})); }, false, linePrefix + L"not set"},
-      {"reason of 2 bytes", [](BCommand& c) { c.AddParamByteArray(6, Bytes({1, 0})); }, false, linePrefix + L"1"},
-      {"sender of type 0",
-       [](BCommand& c) { AddEndpoint(c, 5, 4711, 0); }, false,
+      {"type of 2 bytes",
+       [](BCommand& c) {
+         c.AddParamByteArray(7, Bytes({1, 0}));
+       },
+       false, linePrefix + L"not set"},
+      {"reason of 2 bytes",
+       [](BCommand& c) {
+         c.AddParamByteArray(6, Bytes({1, 0}));
+       },
+       false, linePrefix + L"1"},
+      {"sender of type 0", [](BCommand& c) { AddEndpoint(c, 5, 4711, 0); }, false,
        L"HistoryEntryData::Deserialize: Invalid HistoryEntryData: message id 11111111-2222-3333-4444-555555555555, "
        L"written at 2024-Jan-31 23:59:59, sender endpoint [Type=Undefined !!!, Id=0], length of messagedata 2, "
        L"messageType 1"},
       {"no written-at",
-       [](BCommand& c) { c.RemoveParam(3); c.RemoveParam(7); }, false,
+       [](BCommand& c) {
+         c.RemoveParam(3);
+         c.RemoveParam(7);
+       },
+       false,
        L"HistoryEntryData::Deserialize: Invalid HistoryEntryData: message id 11111111-2222-3333-4444-555555555555, "
        L"written at not-a-date-time, sender endpoint [Type=Undefined !!!, Id=0], length of messagedata 2, "
        L"messageType not set"},
@@ -193,10 +205,9 @@ TEST(ChatHistoryMessage, RoundTripAndCases)
 
   // A failing rule gives the empty record without a log line.
   zeliotest::LogCapture capture;
-  for (const Mutation& mutate : std::vector<Mutation>{[](BCommand& c) { c.RemoveParam(1); },
-                                                      [](BCommand& c) { c.AddParamEmpty(2); },
-                                                      [](BCommand& c) { c.AddParamByteArray(3, Bytes({5})); },
-                                                      [](BCommand& c) { c.SetCommandClass(32); }})
+  for (const Mutation& mutate : std::vector<Mutation>{
+           [](BCommand& c) { c.RemoveParam(1); }, [](BCommand& c) { c.AddParamEmpty(2); },
+           [](BCommand& c) { c.AddParamByteArray(3, Bytes({5})); }, [](BCommand& c) { c.SetCommandClass(32); }})
   {
     BCommand broken = command;
     mutate(broken);

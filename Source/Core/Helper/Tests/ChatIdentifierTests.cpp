@@ -46,12 +46,12 @@ TEST(ChatEndpointWire, FromUInt64)
   const ChatEndpoint account4711(4711, ChatEndpointType::Account);
   const std::vector<Case> cases = {
       {{0x67, 0x12, 0, 0, 0, 0, 0, 0x01}, true, account4711},
-      {{0x67, 0x12, 0, 0, 0xEF, 0xCD, 0xAB, 0x01}, true, account4711},  // bits 32-55 ignored
+      {{0x67, 0x12, 0, 0, 0xEF, 0xCD, 0xAB, 0x01}, true, account4711}, // bits 32-55 ignored
       {{0x4E, 0x61, 0xBC, 0x00, 0, 0, 0, 0x03}, true, ChatEndpoint(12345678, ChatEndpointType::SessionCode)},
       {{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0x02}, true, ChatEndpoint(0xFFFFFFFF, ChatEndpointType::Machine)},
-      {{0x67, 0x12, 0, 0, 0, 0, 0, 0x04}, false, ChatEndpoint()},  // type 4
-      {{0x67, 0x12, 0, 0, 0, 0, 0, 0x00}, false, ChatEndpoint()},  // type 0
-      {{0, 0, 0, 0, 0, 0, 0, 0x01}, false, ChatEndpoint()},        // id 0
+      {{0x67, 0x12, 0, 0, 0, 0, 0, 0x04}, false, ChatEndpoint()}, // type 4
+      {{0x67, 0x12, 0, 0, 0, 0, 0, 0x00}, false, ChatEndpoint()}, // type 0
+      {{0, 0, 0, 0, 0, 0, 0, 0x01}, false, ChatEndpoint()},       // id 0
   };
   for (const Case& c : cases)
   {
@@ -117,14 +117,14 @@ TEST(ChatEndpointText, ToStringAndIdentifierString)
 TEST(ChatEndpointOrder, TypeFirstThenId)
 {
   std::vector<ChatEndpoint> endpoints = {
-      ChatEndpoint(1, ChatEndpointType::Machine),   ChatEndpoint(900, ChatEndpointType::Account),
+      ChatEndpoint(1, ChatEndpointType::Machine), ChatEndpoint(900, ChatEndpointType::Account),
       ChatEndpoint(2, ChatEndpointType::SessionCode), ChatEndpoint(3, ChatEndpointType::Account),
       ChatEndpoint(0xFFFFFFFF, ChatEndpointType::Account)};
   std::sort(endpoints.begin(), endpoints.end());
-  EXPECT_THAT(endpoints, ElementsAre(ChatEndpoint(3, ChatEndpointType::Account), ChatEndpoint(900, ChatEndpointType::Account),
-                                     ChatEndpoint(0xFFFFFFFF, ChatEndpointType::Account),
-                                     ChatEndpoint(1, ChatEndpointType::Machine),
-                                     ChatEndpoint(2, ChatEndpointType::SessionCode)));
+  EXPECT_THAT(endpoints,
+              ElementsAre(ChatEndpoint(3, ChatEndpointType::Account), ChatEndpoint(900, ChatEndpointType::Account),
+                          ChatEndpoint(0xFFFFFFFF, ChatEndpointType::Account),
+                          ChatEndpoint(1, ChatEndpointType::Machine), ChatEndpoint(2, ChatEndpointType::SessionCode)));
   EXPECT_STREQ(kxhelper::ChatCommands::ChatEndpointKey, "ChatEndpoint");
 }
 
@@ -138,7 +138,8 @@ TEST(ChatRoomIdValue, ValidityEqualityAndText)
   EXPECT_TRUE(ChatRoomId().GetUuid().is_nil());
 
   EXPECT_EQ(ChatRoomId(uuid, 3).ToString(), L"[Uuid=0f8fad5b-d9cb-469f-a165-70867728950e, Version=3]");
-  EXPECT_EQ(ChatRoomId(uuid, 0xFFFFFFFF).ToString(), L"[Uuid=0f8fad5b-d9cb-469f-a165-70867728950e, Version=4294967295]");
+  EXPECT_EQ(ChatRoomId(uuid, 0xFFFFFFFF).ToString(),
+            L"[Uuid=0f8fad5b-d9cb-469f-a165-70867728950e, Version=4294967295]");
   EXPECT_EQ((boost::wformat(L"%1%") % ChatRoomId(uuid, 3)).str(), ChatRoomId(uuid, 3).ToString());
 
   EXPECT_NE(ChatRoomId(uuid, 1), ChatRoomId(uuid, 2));
@@ -156,7 +157,7 @@ TEST(ChatRoomIdOrder, UuidBytesUnsignedThenVersion)
   EXPECT_LT(ChatRoomId(low, 9), ChatRoomId(high, 1));
   EXPECT_FALSE(ChatRoomId(high, 1) < ChatRoomId(low, 9));
   EXPECT_LT(ChatRoomId(high, 1), ChatRoomId(high, 2));
-  EXPECT_LT(ChatRoomId(high, 2), ChatRoomId(high, 0x80000000u));  // unsigned versions
+  EXPECT_LT(ChatRoomId(high, 2), ChatRoomId(high, 0x80000000u)); // unsigned versions
 
   const std::set<ChatRoomId> ids = {ChatRoomId(high, 2), ChatRoomId(low, 1), ChatRoomId(high, 1)};
   EXPECT_THAT(ids, ElementsAre(ChatRoomId(low, 1), ChatRoomId(high, 1), ChatRoomId(high, 2)));

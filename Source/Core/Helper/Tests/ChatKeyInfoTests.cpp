@@ -165,7 +165,12 @@ TEST(ChatKeyInfoPackageRecord, RoundTripAndFormatErrors)
       {[](BCommand& c) { c.RemoveParam(2); }, prefix + "(missing keyInfoData)."},
       {[](BCommand& c) { AddEndpoint(c, 1, 0, 1); }, prefix + "(invalid receiverEndpoint)."},
       // The checks run in the order endpoint, data, signature.
-      {[](BCommand& c) { c.RemoveParam(1); c.RemoveParam(2); c.RemoveParam(3); }, prefix + "(invalid receiverEndpoint)."},
+      {[](BCommand& c) {
+         c.RemoveParam(1);
+         c.RemoveParam(2);
+         c.RemoveParam(3);
+       },
+       prefix + "(invalid receiverEndpoint)."},
   };
   for (const auto& c : cases)
   {
@@ -188,9 +193,11 @@ TEST(ChatKeyInfoPackageListRecord, Params)
 
   const KeyInfoPackage first(Receiver, Bytes({1}), Bytes({2}));
   const KeyInfoPackage second(Creator, Bytes({3, 3}), Bytes({4, 4}));
-  const BCommand two = BCommand::FromByteArrayStrict(KeyInfoPackageList::Serialize(KeyInfoPackageList({first, second}, 0)));
+  const BCommand two =
+      BCommand::FromByteArrayStrict(KeyInfoPackageList::Serialize(KeyInfoPackageList({first, second}, 0)));
   EXPECT_THAT(ParamIds(two), ElementsAre(1, 254));
-  EXPECT_EQ(ToBytes(two.GetParam(1)), ToBytes(List({KeyInfoPackage::Serialize(first), KeyInfoPackage::Serialize(second)})));
+  EXPECT_EQ(ToBytes(two.GetParam(1)),
+            ToBytes(List({KeyInfoPackage::Serialize(first), KeyInfoPackage::Serialize(second)})));
   const auto packages = two.GetParamVector(1, &KeyInfoPackage::DeserializeKeyInfoPackage);
   ASSERT_EQ(packages.second.size(), 2u);
   EXPECT_EQ(packages.second[1].receiverEndpoint, Creator);
@@ -319,8 +326,8 @@ TEST_F(ChatKeyInfoVerification, TamperedOrUntrustedPackagesAreRefused)
   const ByteArrayTuple good = Package(m_Creator, Creator, Bytes({1}));
   EXPECT_EQ(Thrown([&] { KeyInfoVerifier(nullptr, &Check).ReadVerifiedKeyInfo(good); }).first, 1);
   EXPECT_EQ(Thrown([&] {
-              KeyInfoVerifier([this](const ChatEndpoint&) { return boost::optional<ByteArrayTuple>(m_Creator.publicKey); },
-                              nullptr)
+              KeyInfoVerifier(
+                  [this](const ChatEndpoint&) { return boost::optional<ByteArrayTuple>(m_Creator.publicKey); }, nullptr)
                   .ReadVerifiedKeyInfo(good);
             }).first,
             11);

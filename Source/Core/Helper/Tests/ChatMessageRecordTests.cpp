@@ -215,9 +215,8 @@ TEST(ChatMessageReadByMyself, SingleIdRoundTripAndInvalid)
   EXPECT_THAT(ParamIds(BCommand::FromByteArrayStrict(bytes)), ElementsAre(1, 254));
   EXPECT_EQ(ChatMessageWasReadByMyselfData::Deserialize(bytes).MessageId, MessageUuid);
 
-  for (const ByteArrayTuple& invalid :
-       {ChatMessageWasReadByMyselfData::Serialize(ChatMessageWasReadByMyselfData()), Record(25, 52).Serialize(),
-        Record(25, 53).Serialize()})
+  for (const ByteArrayTuple& invalid : {ChatMessageWasReadByMyselfData::Serialize(ChatMessageWasReadByMyselfData()),
+                                        Record(25, 52).Serialize(), Record(25, 53).Serialize()})
   {
     zeliotest::LogCapture capture;
     EXPECT_TRUE(ChatMessageWasReadByMyselfData::Deserialize(invalid).MessageId.is_nil());
@@ -263,9 +262,9 @@ TEST(ChatMessageReadByMyself, ListCases)
   BCommand mixed = Record(25, 53);
   BCommand wrongElement = Record(25, 25);
   wrongElement.AddParamGuid(1, MessageUuid);
-  mixed.AddParamByteArray(
-      1, List({ChatMessageWasReadByMyselfData::Serialize(ChatMessageWasReadByMyselfData(MessageUuid)),
-               wrongElement.Serialize()}));
+  mixed.AddParamByteArray(1,
+                          List({ChatMessageWasReadByMyselfData::Serialize(ChatMessageWasReadByMyselfData(MessageUuid)),
+                                wrongElement.Serialize()}));
   AddTime(mixed, 2, "20240131T235959");
   {
     zeliotest::LogCapture capture;
@@ -285,8 +284,8 @@ TEST(ChatMessageReadByMyself, ListCases)
 
 TEST(ChatMessageWrittenRecords, MarkAsReadAndAcks)
 {
-  const BCommand withTime =
-      BCommand::FromByteArrayStrict(MarkChatMessageAsReadData::Serialize(MarkChatMessageAsReadData(MessageUuid, Time("20240131T235959"))));
+  const BCommand withTime = BCommand::FromByteArrayStrict(
+      MarkChatMessageAsReadData::Serialize(MarkChatMessageAsReadData(MessageUuid, Time("20240131T235959"))));
   EXPECT_EQ(withTime.GetCommandType(), 24);
   EXPECT_THAT(ParamIds(withTime), ElementsAre(1, 2, 254));
   EXPECT_EQ(withTime.GetParamUTF8(2).second, "20240131T235959");
@@ -333,7 +332,8 @@ TEST(ChatMessageWrittenRecords, FileMessageParts)
   EXPECT_EQ(withoutThumbnail.GetParamUTF8(3).second, "report.pdf");
   EXPECT_EQ(withoutThumbnail.GetParamUINT64(5).second, 0x100000000ull);
 
-  content.ThumbnailMetadata = ChatFileMetadata(Uuid("aaaaaaaa-0000-0000-0000-000000000002"), "blob-thumb", Bytes({4}), 10);
+  content.ThumbnailMetadata =
+      ChatFileMetadata(Uuid("aaaaaaaa-0000-0000-0000-000000000002"), "blob-thumb", Bytes({4}), 10);
   const BCommand withThumbnail = BCommand::FromByteArrayStrict(ChatFileMessageContentData::Serialize(content));
   EXPECT_THAT(ParamIds(withThumbnail), ElementsAre(1, 2, 3, 4, 5, 254));
   EXPECT_EQ(ToBytes(withThumbnail.GetParam(2)), ToBytes(ChatFileMetadata::Serialize(*content.ThumbnailMetadata)));

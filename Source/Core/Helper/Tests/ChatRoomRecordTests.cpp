@@ -102,27 +102,55 @@ TEST(ChatRoomDataRead, CasesOfValidityStateAndLogging)
   };
   const std::vector<Case> cases = {
       {"state 3 reads as 2", [](BCommand& c) { c.AddParamByte(4, 3); }, true, ChatRoomState::Locked, {}},
-      {"param 10 replaces param 4", [](BCommand& c) { c.AddParamByte(4, 3); c.AddParamByte(10, 1); }, true,
-       ChatRoomState::Usable, {}},
+      {"param 10 replaces param 4",
+       [](BCommand& c) {
+         c.AddParamByte(4, 3);
+         c.AddParamByte(10, 1);
+       },
+       true,
+       ChatRoomState::Usable,
+       {}},
       {"param 10 of 3 reads as 2", [](BCommand& c) { c.AddParamByte(10, 3); }, true, ChatRoomState::Locked, {}},
       {"private room", [](BCommand& c) { c.AddParamInt(3, 1); }, true, ChatRoomState::Usable, {}},
-      {"no title, no leaving member", [](BCommand& c) { c.RemoveParam(6); c.RemoveParam(9); }, true,
-       ChatRoomState::Usable, {}},
+      {"no title, no leaving member",
+       [](BCommand& c) {
+         c.RemoveParam(6);
+         c.RemoveParam(9);
+       },
+       true,
+       ChatRoomState::Usable,
+       {}},
       {"state 4", [](BCommand& c) { c.AddParamByte(4, 4); }, false, {}, {InvalidRoom}},
       {"state override 0", [](BCommand& c) { c.AddParamByte(10, 0); }, false, {}, {InvalidRoom}},
       {"room type 3", [](BCommand& c) { c.AddParamInt(3, 3); }, false, {}, {InvalidRoom}},
       {"revision 0", [](BCommand& c) { c.AddParamInt(11, 0); }, false, {}, {InvalidRoom}},
-      {"version 0", [](BCommand& c) { c.AddParamInt(2, 0); },
-       false, {}, {L"ChatRoomData::Deserialize: Invalid chat room [Uuid=0f8fad5b-d9cb-469f-a165-70867728950e, Version=0]"}},
+      {"version 0",
+       [](BCommand& c) { c.AddParamInt(2, 0); },
+       false,
+       {},
+       {L"ChatRoomData::Deserialize: Invalid chat room [Uuid=0f8fad5b-d9cb-469f-a165-70867728950e, Version=0]"}},
       {"no key info", [](BCommand& c) { c.RemoveParam(5); }, false, {}, {InvalidRoom}},
       {"no muted flag", [](BCommand& c) { c.RemoveParam(12); }, false, {}, {InvalidRoom}},
       {"no last activity", [](BCommand& c) { c.RemoveParam(8); }, false, {}, {InvalidRoom}},
-      {"revision of 2 bytes", [](BCommand& c) { c.AddParamByteArray(11, Bytes({1, 0})); }, false, {}, {InvalidRoom}},
+      {"revision of 2 bytes",
+       [](BCommand& c) {
+         c.AddParamByteArray(11, Bytes({1, 0}));
+       },
+       false,
+       {},
+       {InvalidRoom}},
       {"empty member list", [](BCommand& c) { c.AddParamEmpty(7); }, false, {}, {InvalidRoom}},
-      {"nobody is myself", [](BCommand& c) { c.AddParamByteArray(7, List({Member(200, false).Serialize()})); },
-       false, {}, {InvalidRoom}},
+      {"nobody is myself",
+       [](BCommand& c) { c.AddParamByteArray(7, List({Member(200, false).Serialize()})); },
+       false,
+       {},
+       {InvalidRoom}},
       {"second member broken",
-       [](BCommand& c) { c.AddParamByteArray(7, List({Member(100, true).Serialize(), Bytes({1, 2, 3})})); }, false, {},
+       [](BCommand& c) {
+         c.AddParamByteArray(7, List({Member(100, true).Serialize(), Bytes({1, 2, 3})}));
+       },
+       false,
+       {},
        {InvalidMember, InvalidRoom}},
       {"member of type 4",
        [](BCommand& c) {
@@ -130,11 +158,22 @@ TEST(ChatRoomDataRead, CasesOfValidityStateAndLogging)
          AddEndpoint(member, 1, 200, 4);
          c.AddParamByteArray(7, List({Member(100, true).Serialize(), member.Serialize()}));
        },
-       false, {}, {InvalidMember, InvalidRoom}},
-      {"other command type", [](BCommand& c) { c = BCommand::MergeParams(Record(25, 22), c, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}); },
-       false, {}, {L"ChatRoomData::Deserialize: Invalid chat room [Uuid=00000000-0000-0000-0000-000000000000, Version=0]"}},
+       false,
+       {},
+       {InvalidMember, InvalidRoom}},
+      {"other command type",
+       [](BCommand& c) {
+         c = BCommand::MergeParams(Record(25, 22), c, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12});
+       },
+       false,
+       {},
+       {L"ChatRoomData::Deserialize: Invalid chat room [Uuid=00000000-0000-0000-0000-000000000000, Version=0]"}},
       {"member list with a broken length",
-       [](BCommand& c) { c.AddParamByteArray(7, Bytes({200, 0, 0, 0, 1})); }, false, {},
+       [](BCommand& c) {
+         c.AddParamByteArray(7, Bytes({200, 0, 0, 0, 1}));
+       },
+       false,
+       {},
        {L"ChatRoomData::Deserialize: Deserialization failed exception: ByteArrayHelper::ByteArrayTupleToVector(): "
         L"length (200) is larger than bytes left in buffer (1)"}},
   };
@@ -172,7 +211,12 @@ TEST(ChatRoomMemberDataRead, CasesOfValidity)
   };
   const std::vector<Case> cases = {
       {"complete", [](BCommand&) {}, true},
-      {"no name and no picture", [](BCommand& c) { c.RemoveParam(2); c.RemoveParam(4); }, true},
+      {"no name and no picture",
+       [](BCommand& c) {
+         c.RemoveParam(2);
+         c.RemoveParam(4);
+       },
+       true},
       {"machine endpoint", [](BCommand& c) { AddEndpoint(c, 1, 7, 2); }, true},
       {"endpoint of type 4", [](BCommand& c) { AddEndpoint(c, 1, 7, 4); }, false},
       {"endpoint id 0", [](BCommand& c) { AddEndpoint(c, 1, 0, 1); }, false},
@@ -206,7 +250,7 @@ TEST(ChatRoomMemberDataRead, OptionalFlags)
   command.RemoveParam(2);
   command.RemoveParam(4);
   command.AddParamBool(6, true);
-  command.AddParamByte(7, 0x80);  // any non-zero byte is true
+  command.AddParamByte(7, 0x80); // any non-zero byte is true
   const ChatRoomMemberData member = ChatRoomMemberData::Deserialize(command.Serialize());
   EXPECT_EQ(member.Endpoint, ChatEndpoint(100, ChatEndpointType::Account));
   EXPECT_TRUE(member.DisplayName.empty());
@@ -240,16 +284,19 @@ TEST(ChatRoomModificationDataRead, RequiredParamsAndValidity)
   EXPECT_THAT(ToBytes(full.LeavingMemberInfoData), ElementsAre(6, 6));
   EXPECT_TRUE(full.IsMuted);
 
-  const ChatRoomModificationData bare =
-      ChatRoomModificationData::Deserialize(modification([](BCommand& c) { c.RemoveParam(5); c.RemoveParam(6); c.RemoveParam(7); }));
+  const ChatRoomModificationData bare = ChatRoomModificationData::Deserialize(modification([](BCommand& c) {
+    c.RemoveParam(5);
+    c.RemoveParam(6);
+    c.RemoveParam(7);
+  }));
   EXPECT_TRUE(bare.IsValid());
   EXPECT_FALSE(bare.IsMuted);
   EXPECT_EQ(bare.Title.get<0>(), 0u);
 
   // The reader does not apply the validity rule: the synchronisation code does.
-  for (const Mutation& mutate : std::vector<Mutation>{[](BCommand& c) { c.AddParamByte(4, 3); },
-                                                      [](BCommand& c) { c.AddParamInt(3, 0); },
-                                                      [](BCommand& c) { c.AddParamInt(2, 0); }})
+  for (const Mutation& mutate :
+       std::vector<Mutation>{[](BCommand& c) { c.AddParamByte(4, 3); }, [](BCommand& c) { c.AddParamInt(3, 0); },
+                             [](BCommand& c) { c.AddParamInt(2, 0); }})
   {
     const ChatRoomModificationData read = ChatRoomModificationData::Deserialize(modification(mutate));
     EXPECT_EQ(read.RoomId.GetUuid(), RoomUuid);
@@ -291,11 +338,10 @@ TEST(ChatRoomLeavingMemberInfo, RoundTripAndInvalidCases)
   EXPECT_EQ(read.RoomId, info.RoomId);
   EXPECT_EQ(read.Endpoint, info.Endpoint);
 
-  for (const Mutation& mutate : std::vector<Mutation>{[](BCommand& c) { c.RemoveParam(3); },
-                                                      [](BCommand& c) { AddEndpoint(c, 3, 4711, 0); },
-                                                      [](BCommand& c) { c.RemoveParam(2); },
-                                                      [](BCommand& c) { c.AddParamInt(2, 0); },
-                                                      [](BCommand& c) { c.AddParamGuid(1, boost::uuids::uuid()); }})
+  for (const Mutation& mutate :
+       std::vector<Mutation>{[](BCommand& c) { c.RemoveParam(3); }, [](BCommand& c) { AddEndpoint(c, 3, 4711, 0); },
+                             [](BCommand& c) { c.RemoveParam(2); }, [](BCommand& c) { c.AddParamInt(2, 0); },
+                             [](BCommand& c) { c.AddParamGuid(1, boost::uuids::uuid()); }})
   {
     BCommand broken = command;
     mutate(broken);
@@ -316,12 +362,9 @@ TEST(ChatRoomAccountContext, BothValuesRequiredAndNotZero)
     uint32_t sessionId;
   };
   const std::vector<Case> cases = {
-      {{{1, 5}, {2, 6}}, 5, 6},
-      {{{1, -1}, {2, 6}}, 0xFFFFFFFF, 6},
-      {{{1, 5}, {2, 0}}, 0, 0},
-      {{{1, 0}, {2, 6}}, 0, 0},
-      {{{1, 5}}, 0, 0},
-      {{{2, 6}}, 0, 0},
+      {{{1, 5}, {2, 6}}, 5, 6}, {{{1, -1}, {2, 6}}, 0xFFFFFFFF, 6},
+      {{{1, 5}, {2, 0}}, 0, 0}, {{{1, 0}, {2, 6}}, 0, 0},
+      {{{1, 5}}, 0, 0},         {{{2, 6}}, 0, 0},
   };
   for (const Case& c : cases)
   {

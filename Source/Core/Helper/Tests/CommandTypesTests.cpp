@@ -22,7 +22,7 @@ TEST(CommandTypes, NamesOfNamedTypesAndNumbersForTheGaps)
   EXPECT_EQ(kxhelper::GetCommandTypeName(0), L"0");
   EXPECT_EQ(kxhelper::GetCommandTypeName(65535), L"65535");
 
-  const std::set<int> gaps = {12, 20, 26, 28, 32, 34, 38, 39, 47, 48, 51, 66, 67, 68, 69, 70, 73, 74,
+  const std::set<int> gaps = {12, 20, 26, 28, 32, 34, 38, 39, 47, 48, 51, 66, 67, 68, 69,  70,  73,  74,
                               76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 102, 103, 104, 105};
   int named = 0;
   for (int type = 0; type < 1024; ++type)
@@ -45,7 +45,7 @@ TEST(CommandTypes, ClassificationsMatchTheirSets)
     const char* name;
     bool (*test)(uint16_t);
     std::set<int> members;
-    bool complement;  // true: the set lists the types for which the test is false
+    bool complement; // true: the set lists the types for which the test is false
   };
   const std::vector<Classification> classifications = {
       {"scrambled", kxhelper::IsScrambledCommandType, {46, 65, 71, 72, 75, 92, 99, 106, 107, 116, 117, 118, 119}, true},

@@ -135,7 +135,8 @@ protected:
   }
 
   std::shared_ptr<FakeConfigurationSecureNetwork> network = std::make_shared<FakeConfigurationSecureNetwork>();
-  boost::shared_ptr<zeliotest::ManualDeadlineTimerFactory> timers = boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();
+  boost::shared_ptr<zeliotest::ManualDeadlineTimerFactory> timers =
+      boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();
   boost::shared_ptr<zeliotest::FakeIOService> io = boost::make_shared<zeliotest::FakeIOService>();
 };
 
@@ -177,14 +178,16 @@ TEST_F(ConfigurationControllerTest, RegistersRequestsAndDeliversTheFeatureSettin
   EXPECT_EQ(second.GetParamUInt(1).second, 2u);
   EXPECT_EQ(second.GetParamInt(2).second, 1);
   EXPECT_EQ(second.GetParamInt(3), std::make_pair(uint64_t(4), int32_t(64)));
-  EXPECT_TRUE(capture.Contains(L"ConfigurationControllerImpl::TriggerRequest(): Sending out request for session 0 with features {5}"));
+  EXPECT_TRUE(capture.Contains(
+      L"ConfigurationControllerImpl::TriggerRequest(): Sending out request for session 0 with features {5}"));
 
   Answer(requests[0], Response({{5, {Bytes("abc"), Bytes("de")}}, {6, {Bytes("other")}}}));
 
   ASSERT_EQ(recorder.received.size(), 1u);
   EXPECT_EQ(recorder.received[0].size(), 2u);
   EXPECT_EQ(recorder.received[0][1].get<0>(), 2u);
-  EXPECT_TRUE(capture.Contains(L"ConfigurationControllerImpl::ProcessConfigurationResponse(): configuration for session 0 contains 2 features"));
+  EXPECT_TRUE(capture.Contains(
+      L"ConfigurationControllerImpl::ProcessConfigurationResponse(): configuration for session 0 contains 2 features"));
   EXPECT_TRUE(capture.Contains(L"ConfigurationControllerImpl::HandleConfiguration(): Ready for next request"));
   EXPECT_TRUE(capture.Contains(L"ConfigurationControllerImpl::TriggerRequest(): No more requests in queue"));
 
@@ -277,7 +280,10 @@ TEST_F(ConfigurationControllerTest, FailedAnswersAreLoggedAndTheQueueMovesOn)
   BCommand otherType = Response({{5, {Bytes("x")}}});
   otherType = BCommand::MergeParams(BCommand(7), otherType, {1, 2, 254});
   const std::vector<Case> cases = {
-      {"wrongly sized result", shortResult, {}, L"ConfigurationControllerImpl::ProcessConfigurationResponse(): result has 2 bytes instead of 4"},
+      {"wrongly sized result",
+       shortResult,
+       {},
+       L"ConfigurationControllerImpl::ProcessConfigurationResponse(): result has 2 bytes instead of 4"},
       {"error code", BCommand(), boost::system::errc::make_error_code(boost::system::errc::timed_out),
        L"ConfigurationControllerImpl::HandleConfiguration(): error "},
       {"non-zero result", refused, {}, nullptr},
@@ -359,8 +365,10 @@ TEST_F(ConfigurationControllerTest, FeatureCountsDecideTheRegisteredFeatures)
 
   ConfigurationController::UnregisterFeature(5);
   ConfigurationController::UnregisterFeature(77);
-  EXPECT_TRUE(capture.Contains(L"ConfigurationControllerImpl::DecrementRegisteredFeateurCount(): count for featureID 77 does not exist or is zero"));
-  EXPECT_TRUE(capture.Contains(L"ConfigurationControllerImpl::DecrementRegisteredFeateurCount(): count for featureID 5 does not exist or is zero"));
+  EXPECT_TRUE(capture.Contains(L"ConfigurationControllerImpl::DecrementRegisteredFeateurCount(): count for featureID "
+                               L"77 does not exist or is zero"));
+  EXPECT_TRUE(capture.Contains(L"ConfigurationControllerImpl::DecrementRegisteredFeateurCount(): count for featureID 5 "
+                               L"does not exist or is zero"));
 }
 
 TEST_F(ConfigurationControllerTest, OnlyChangedDecisionDataAsksAgain)
@@ -388,11 +396,13 @@ TEST_F(ConfigurationControllerTest, OnlyChangedDecisionDataAsksAgain)
   EXPECT_EQ(requestsAfter({Bytes("no command")}), 0u) << "unparsable entries are skipped";
   EXPECT_EQ(requestsAfter({TextDecision(2, "fr")}), 1u);
   EXPECT_EQ(requestsAfter({Decision(3, 7, 1)}), 0u) << "an unknown type is refused";
-  EXPECT_TRUE(capture.Contains(L"ConfigurationControllerImpl: UpdateDataInContainer(): Change of decision data type (7 -> 0) not allowed, skipping"));
+  EXPECT_TRUE(capture.Contains(L"ConfigurationControllerImpl: UpdateDataInContainer(): Change of decision data type (7 "
+                               L"-> 0) not allowed, skipping"));
 
   // A value of type 0 is kept, and every request fails until it is cleared.
   EXPECT_EQ(requestsAfter({Decision(4, 0, 1)}), 0u);
-  EXPECT_TRUE(capture.Contains(L"ConfigurationController::MakeParameterList(): Unexpected ValueType, aborting at parameter 4"));
+  EXPECT_TRUE(
+      capture.Contains(L"ConfigurationController::MakeParameterList(): Unexpected ValueType, aborting at parameter 4"));
   ConfigurationController::ClearDecisionData(std::nullopt, {4});
   io->RunAll();
   EXPECT_EQ(network->Requests().size(), 1u);
@@ -418,7 +428,8 @@ TEST_F(ConfigurationControllerTest, RegistrationErrorKeepsRequestsBack)
   const auto registration = network->SentTo(13).at(0);
   registration.reply(boost::system::errc::make_error_code(boost::system::errc::connection_refused), BCommand());
   io->RunAll();
-  EXPECT_TRUE(capture.ContainsSubstring(L"ConfigurationControllerImpl::HandleProviderRegistrationResponseInternal(): register failed with error generic:"));
+  EXPECT_TRUE(capture.ContainsSubstring(L"ConfigurationControllerImpl::HandleProviderRegistrationResponseInternal(): "
+                                        L"register failed with error generic:"));
   EXPECT_TRUE(network->Requests().empty());
 }
 

@@ -126,12 +126,12 @@ protected:
   void AnswerEverything()
   {
     ConfigurationController::SetDecisionData(std::nullopt, {[] {
-      BCommand value(1);
-      value.AddParamUInt(4, 1);
-      value.AddParamInt(6, 1);
-      value.AddParamInt(5, 1);
-      return value.Serialize();
-    }()});
+                                               BCommand value(1);
+                                               value.AddParamUInt(4, 1);
+                                               value.AddParamInt(6, 1);
+                                               value.AddParamInt(5, 1);
+                                               return value.Serialize();
+                                             }()});
     io->RunAll();
     for (std::size_t answered = 0; answered < network->Requests().size(); ++answered)
     {
@@ -153,8 +153,10 @@ protected:
     }
   }
 
-  std::shared_ptr<zeliotest::FakeConfigurationSecureNetwork> network = std::make_shared<zeliotest::FakeConfigurationSecureNetwork>();
-  boost::shared_ptr<zeliotest::ManualDeadlineTimerFactory> timers = boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();
+  std::shared_ptr<zeliotest::FakeConfigurationSecureNetwork> network =
+      std::make_shared<zeliotest::FakeConfigurationSecureNetwork>();
+  boost::shared_ptr<zeliotest::ManualDeadlineTimerFactory> timers =
+      boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();
   boost::shared_ptr<zeliotest::FakeIOService> io = boost::make_shared<zeliotest::FakeIOService>();
   ConfigurationIPCCommandHandler handler;
   zeliotest::FakeConfigurationIPCLink link{handler};
@@ -222,7 +224,8 @@ TEST_F(ConfigurationIPCTest, DisconnectDropsTheProcessRegistrationsAndTheirCount
 
   link.Disconnect(Session, ProcessType);
 
-  EXPECT_TRUE(capture.Contains(L"ConfigurationIPCCommandHandler::HandleProcessDisconnect(9, 3) removing 2 registrations"));
+  EXPECT_TRUE(
+      capture.Contains(L"ConfigurationIPCCommandHandler::HandleProcessDisconnect(9, 3) removing 2 registrations"));
   EXPECT_EQ(handler.GetRegistrationCount(), 2u);
   EXPECT_EQ(RegisteredFeatures(), (std::vector<uint32_t>{5, 6})) << "others still hold both features";
   link.Disconnect(Session + 1, ProcessType);
@@ -253,7 +256,8 @@ TEST_F(ConfigurationIPCTest, OwnHubUnregisteringAnUnknownIdStillLowersTheFeature
 {
   zeliotest::LogCapture capture;
   handler.HandleDirectCommand(Unregister(9, 8));
-  EXPECT_TRUE(capture.Contains(L"ConfigurationControllerImpl::DecrementRegisteredFeateurCount(): count for featureID 8 does not exist or is zero"));
+  EXPECT_TRUE(capture.Contains(L"ConfigurationControllerImpl::DecrementRegisteredFeateurCount(): count for featureID 8 "
+                               L"does not exist or is zero"));
 }
 
 TEST_F(ConfigurationIPCTest, ProcessesMayOnlyTouchWhatIsTheirs)
@@ -270,7 +274,8 @@ TEST_F(ConfigurationIPCTest, ProcessesMayOnlyTouchWhatIsTheirs)
       {"another session's decision data", FromProcess(SetDecision(Session + 1))},
       {"registering as another process type", FromProcess(Register(6, 2), ProcessType + 1)},
       {"registering for another session", FromProcess(Register(6, 2), ProcessType, Session + 1)},
-      {"registering without an id", [] {
+      {"registering without an id",
+       [] {
          BCommand command = FromProcess(Action(4));
          command.AddParamUInt(4, 6);
          return command;
@@ -303,7 +308,8 @@ TEST_F(ConfigurationIPCTest, CommandsWithoutOrWithUnknownActions)
 
   EXPECT_FALSE(handler.HandleDirectCommand(Action(7)).first);
   EXPECT_FALSE(link.FromProcess(Action(5), Session, ProcessType));
-  EXPECT_TRUE(capture.Contains(L"ConfigurationIPCCommandHandler::HandleDirectCommand(): Received command with unexpected action type: 7"));
+  EXPECT_TRUE(capture.Contains(
+      L"ConfigurationIPCCommandHandler::HandleDirectCommand(): Received command with unexpected action type: 7"));
 
   // A provider switch whose value is not exactly one byte switches it off.
   BCommand twoBytes = Action(3);

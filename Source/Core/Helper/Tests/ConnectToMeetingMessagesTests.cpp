@@ -147,10 +147,10 @@ TEST(MeetingConnectResponse, MalformedGrantedParametersReadAsZeroOrEmpty)
   zeliotest::LogCapture capture;
   BCommand answer = Answer(99);
   answer.AddParamUInt(1, 0);
-  answer.AddParamByteArray(2, Tuple({'a', 0}));  // no terminating NUL unit
+  answer.AddParamByteArray(2, Tuple({'a', 0})); // no terminating NUL unit
   answer.AddParamByteArray(3, Tuple({1, 2}));
   answer.AddParamByteArray(13, Tuple({1, 1}));
-  answer.AddParamByteArray(16, Tuple({9, 0, 0, 0, 1}));  // element runs past the end
+  answer.AddParamByteArray(16, Tuple({9, 0, 0, 0, 1})); // element runs past the end
   const Response response(answer);
   EXPECT_EQ(response.RouterIp, L"");
   EXPECT_EQ(response.Timeout, 0);

@@ -58,10 +58,10 @@ TEST(ContactSuggestionRead, MissingOrMisfitParametersKeepTheirInitialValues)
   EXPECT_EQ(account.Utf8Text6, "");
 
   BCommand misfits(1);
-  misfits.AddParamShort(2, 9);                                  // 2 bytes
-  misfits.AddParamINT64(3, 9);                                  // 8 bytes
-  misfits.AddParam(1, "0123456789abcde", 15);                   // 15 bytes
-  misfits.AddParam(4, "a\0b", 3);                               // no two-byte NUL
+  misfits.AddParamShort(2, 9);                // 2 bytes
+  misfits.AddParamINT64(3, 9);                // 8 bytes
+  misfits.AddParam(1, "0123456789abcde", 15); // 15 bytes
+  misfits.AddParam(4, "a\0b", 3);             // no two-byte NUL
   misfits.AddParamEmpty(6);
   const SuggestionData data = SuggestionData::FromByteArray(Element(misfits));
   EXPECT_EQ(data.Number2, 0);
@@ -85,7 +85,7 @@ TEST(ContactSuggestionRead, ListOfElementsAndMalformedBytes)
   EXPECT_EQ(list.second[0].SuggestedAccountId, 1);
   EXPECT_EQ(list.second[1].SuggestedAccountId, 2);
 
-  const unsigned char junk[] = {1, 5, 3};  // announces five parameters, holds none
+  const unsigned char junk[] = {1, 5, 3}; // announces five parameters, holds none
   EXPECT_THROW(SuggestionData::FromByteArray(kxhelper::MakeByteArrayTuple(junk, sizeof junk)), kxstd::CException);
   BCommand broken(5);
   broken.AddParamVectorOfByteArray(2, {Element(first), kxhelper::MakeByteArrayTuple(junk, sizeof junk)});

@@ -16,9 +16,16 @@ TEST(CountryFacts, CodeFromTheLocale)
     const char* locale;
     const wchar_t* code;
   } cases[] = {
-      {"de_DE.UTF-8", L"de"}, {"en_US", L"us"},         {"C", L""},          {"C.UTF-8", L""},
-      {"POSIX", L""},         {"es_419.UTF-8", L"41"},  {"pt-BR", L"br"},    {"sr_Latn_RS@latin", L"rs"},
-      {"de", L""},            {"fr_CA@euro", L"ca"},
+      {"de_DE.UTF-8", L"de"},
+      {"en_US", L"us"},
+      {"C", L""},
+      {"C.UTF-8", L""},
+      {"POSIX", L""},
+      {"es_419.UTF-8", L"41"},
+      {"pt-BR", L"br"},
+      {"sr_Latn_RS@latin", L"rs"},
+      {"de", L""},
+      {"fr_CA@euro", L"ca"},
   };
   for (const Case& c : cases)
   {

@@ -29,13 +29,12 @@ TEST(CountryPhoneData, CanadaIsThirtyTwoBytes)
   CountryPhoneData canada = Entry(L"Canada", L"1");
   canada.isZelioNumber = true;
   const kxhelper::ByteArrayTuple bytes = canada.Serialize();
-  const std::vector<unsigned char> expected = {
-      0, 0, 0, 0,                                                     // id
-      6, 0, 'C', 0, 'a', 0, 'n', 0, 'a', 0, 'd', 0, 'a', 0,           // country name
-      1, 0, '1', 0,                                                   // country code
-      0, 0, 0, 0,                                                     // number, rate
-      0, 0, 0, 0,                                                     // flags
-      0, 0};                                                          // description
+  const std::vector<unsigned char> expected = {0, 0, 0,   0,                                         // id
+                                               6, 0, 'C', 0, 'a', 0, 'n', 0, 'a', 0, 'd', 0, 'a', 0, // country name
+                                               1, 0, '1', 0,                                         // country code
+                                               0, 0, 0,   0,                                         // number, rate
+                                               0, 0, 0,   0,                                         // flags
+                                               0, 0};                                                // description
   EXPECT_EQ(Bytes(bytes), expected);
   EXPECT_EQ(bytes.get<0>(), 32u);
 
@@ -73,7 +72,7 @@ TEST(CountryPhoneData, ShortInputReadsWhatItCovers)
   };
 
   EXPECT_EQ(cut(0), CountryPhoneData());
-  EXPECT_EQ(cut(3).id, 0u);  // a partly covered number reads as 0
+  EXPECT_EQ(cut(3).id, 0u); // a partly covered number reads as 0
   // Cut inside the name: its missing units are NUL characters, the later texts are empty.
   const CountryPhoneData inName = cut(10);
   EXPECT_EQ(inName.id, 7u);
@@ -95,7 +94,7 @@ TEST(CountryPhoneData, LongTextsAreCutToTheCountRange)
   CountryPhoneData entry = Entry(L"", L"1");
   entry.countryName = std::wstring(70000, L'x');
   entry.description = L"tail";
-  entry.rate = L"\U0001F600";  // beyond 16 bits: its low 16 bits
+  entry.rate = L"\U0001F600"; // beyond 16 bits: its low 16 bits
   const CountryPhoneData back = CountryPhoneData::Deserialize(entry.Serialize());
   EXPECT_EQ(back.countryName, std::wstring(65535, L'x'));
   EXPECT_EQ(back.countryCode, L"1");
@@ -128,8 +127,8 @@ TEST(CountryPhoneData, FilterByMaskAndFlags)
     uint64_t mask;
     bool matches;
   } cases[] = {
-      {false, 0, 0x1F, true}, {true, 8, 0, true},   {true, 8, 2, true},     {true, 8, 1, false},
-      {true, 4, 4, true},     {true, 4, 0, false},  {true, 0, 0, false},    {true, 12, 1, false},
+      {false, 0, 0x1F, true}, {true, 8, 0, true},    {true, 8, 2, true},     {true, 8, 1, false},
+      {true, 4, 4, true},     {true, 4, 0, false},   {true, 0, 0, false},    {true, 12, 1, false},
       {true, 4, 6, true},     {true, 8, 0x20, true}, {true, 0, 0x20, false}, {true, 8, 0x10, false},
   };
   for (const Case& c : cases)

@@ -1,10 +1,10 @@
 // Crypto error numbers and the exception family of the encryption code.
 #include "Core/Helper/Encryption/BuddyDataException.h"
+#include "Core/Helper/Encryption/CEncryptionError.h"
 #include "Core/Helper/Encryption/CertificateException.h"
 #include "Core/Helper/Encryption/CryptoErrorCategory.h"
 #include "Core/Helper/Encryption/CryptoException.h"
 #include "Core/Helper/Encryption/SecureNetworkException.h"
-#include "Core/Helper/Encryption/CEncryptionError.h"
 #include "Core/Helper/Std/CException.h"
 
 #include <gmock/gmock.h>

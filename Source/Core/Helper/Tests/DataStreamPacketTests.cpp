@@ -1,7 +1,7 @@
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/DataStream/CCmdDataStream.h"
-#include "Core/Helper/DataStream/CCmdDataStreamHeaderWriter.h"
 #include "Core/Helper/DataStream/CCmdDataStreamException.h"
+#include "Core/Helper/DataStream/CCmdDataStreamHeaderWriter.h"
 
 #include <gmock/gmock.h>
 
@@ -62,13 +62,14 @@ TEST(DataStreamPacket, ExtensionByteNeedsTheFlagAndSixteenBytes)
   ASSERT_TRUE(extension);
   EXPECT_EQ(*extension, 0x7A);
 
-  sixteen[3] = 0x00;  // flag cleared
+  sixteen[3] = 0x00; // flag cleared
   EXPECT_FALSE(CCmdDataStream(Packet(107, sixteen)).GetExtensionByte());
 }
 
 TEST(DataStreamPacket, DecodesBucketAndDoubleLayeredHeaders)
 {
-  const Bytes header119 = {24, 0, 0x10, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 0xAA, 0xBB, 0xCC};
+  const Bytes header119 = {24, 0, 0x10, 0, 1, 0, 0, 0, 2, 0, 0,    0,    3,   0,
+                           0,  0, 4,    0, 0, 0, 2, 0, 0, 0, 0xAA, 0xBB, 0xCC};
   const CCmdDataStream p119(Packet(119, header119));
   EXPECT_EQ(p119.GetFlags(), 0x10);
   EXPECT_EQ(p119.GetPacketId(), 1u);
@@ -105,16 +106,23 @@ TEST(DataStreamPacket, InvalidPacketsThrowTheirTexts)
     std::string text;
   };
   const std::vector<Case> cases = {
-      {118, {16, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 2, 0, 0, 0, 0x55},
-       "CCmdDataStream::AttachedDataValidityCheck(): buffer size (17) too small. Attached data size: 2 Header size: 16"},
-      {119, {24, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+      {118,
+       {16, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 2, 0, 0, 0, 0x55},
+       "CCmdDataStream::AttachedDataValidityCheck(): buffer size (17) too small. Attached data size: 2 Header size: "
+       "16"},
+      {119,
+       {24, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
        "CCmdDataStream::AttachedDataValidityCheck(): buffer size (24) too small. Attached data size: 4294967295 "
        "Header size: 24"},
-      {107, {200, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0},
-       "CCmdDataStream::AttachedDataValidityCheck(): buffer size (12) too small. Attached data size: 0 Header size: 200"},
-      {116, {19, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 10, 0, 0, 0},
+      {107,
+       {200, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0},
+       "CCmdDataStream::AttachedDataValidityCheck(): buffer size (12) too small. Attached data size: 0 Header size: "
+       "200"},
+      {116,
+       {19, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 10, 0, 0, 0},
        "CCmdDataStream::ValidityCheck(): not enough data: 20"},
-      {116, {20, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 10, 0, 0},
+      {116,
+       {20, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 10, 0, 0},
        "CCmdDataStream::ValidityCheck(): not enough data: 19"},
       {107, {}, "CCmdDataStream::ValidityCheck(): not enough data: 0"},
       {108, {12, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0}, "CCmdDataStream::ValidityCheck(): wrong command type: 108"},
@@ -136,7 +144,8 @@ TEST(DataStreamPacket, RawV1Packets)
   EXPECT_EQ(packet.GetHeaderOffset(), 5u);
 
   EXPECT_EQ(ThrownText([&] { CCmdDataStream p(raw.data(), 4); }), "CCmdDataStream(): not enough data: 4");
-  EXPECT_EQ(ThrownText([&] { CCmdDataStream p(raw.data(), 16); }), "CCmdDataStream::ValidityCheck(): not enough data: 16");
+  EXPECT_EQ(ThrownText([&] { CCmdDataStream p(raw.data(), 16); }),
+            "CCmdDataStream::ValidityCheck(): not enough data: 16");
 
   // Attached data is counted from the packet header, so the V1 header does not make up for it.
   const Bytes raw118 = {0x17, 0x24, 118, 20, 0, 16, 0, 0, 0, 5, 0, 0, 0, 9, 0, 0, 0, 4, 0, 0, 0, 1, 2};
@@ -196,7 +205,7 @@ TEST(DataStreamPacket, WriterSkipsFieldsTheTypeOrPayloadLacks)
   std::memset(twelve.GetData(), 0, 12);
   CCmdDataStreamHeaderWriter small(twelve);
   small.SetHeaderLength(16);
-  small.SetExtensionByte(9);  // no 13th byte to write to
+  small.SetExtensionByte(9); // no 13th byte to write to
   EXPECT_EQ(Bytes(twelve.GetData(), twelve.GetData() + 12), Bytes({16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 
   CCommand sixteen(107);
@@ -204,7 +213,7 @@ TEST(DataStreamPacket, WriterSkipsFieldsTheTypeOrPayloadLacks)
   std::memset(sixteen.GetData(), 0, 16);
   CCmdDataStreamHeaderWriter extended(sixteen);
   extended.SetHeaderLength(12);
-  extended.SetExtensionByte(9);  // the header does not reach it
+  extended.SetExtensionByte(9); // the header does not reach it
   EXPECT_EQ(sixteen.GetData()[12], 0);
   extended.SetHeaderLength(16);
   extended.SetExtensionByte(9);

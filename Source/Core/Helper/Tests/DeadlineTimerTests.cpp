@@ -28,7 +28,9 @@ struct Outcomes
   kxasyncwrapper::IDeadlineTimer::WaitHandler Handler(const std::string& name)
   {
     return [this, name](const boost::system::error_code& error) {
-      entries.push_back(name + (error == boost::asio::error::operation_aborted ? ":aborted" : error ? ":error" : ":ok"));
+      entries.push_back(name + (error == boost::asio::error::operation_aborted ? ":aborted"
+                                : error                                        ? ":error"
+                                                                               : ":ok"));
     };
   }
   std::vector<std::string> entries;

@@ -1,6 +1,7 @@
 // Encrypted strings of the custom configuration (storage cipher over UTF-16LE, in Base64) and the
 // runtime start-up.
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
+#include "Core/Helper/Clock/TickCount.h"
 #include "Core/Helper/Encoding/Base64.h"
 #include "Core/Helper/Encryption/CEncryption.h"
 #include "Core/Helper/Encryption/EncryptedConfigString.h"
@@ -8,7 +9,6 @@
 #include "Core/Helper/StartupInformation/RuntimeHelpers.h"
 #include "Core/Helper/StartupInformation/StartSecond.h"
 #include "Core/Helper/Tests/LegacyCryptoTestSupport.h"
-#include "Core/Helper/Clock/TickCount.h"
 #include "Platform/IPP/IppCore.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/OwnProcess.h"

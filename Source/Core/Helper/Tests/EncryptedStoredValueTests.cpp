@@ -1,11 +1,11 @@
 // Encrypted stored values: both ciphers, the stored layouts (checked against openssl), and every
 // failure loading as nothing rather than as an empty value.
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
+#include "Core/Helper/Encryption/CEncryptionError.h"
 #include "Core/Helper/Encryption/LegacyCryptoKeys.h"
 #include "Core/Helper/Settings/CStorageEncrypted.h"
 #include "Core/Helper/Settings/PropertyFlags.h"
 #include "Core/Helper/Settings/StoragePlistBase.h"
-#include "Core/Helper/Encryption/CEncryptionError.h"
 #include "Core/Helper/Tests/FakeStorageInterface.h"
 #include "Core/Helper/Tests/LegacyCryptoTestSupport.h"
 #include "TestSupport/LogCapture.h"
@@ -27,8 +27,8 @@ using kxhelper::CStorageEncrypted;
 using kxhelper::PropertyFlags;
 using LegacyCryptoTestSupport::Bytes;
 using testing::ElementsAre;
-using zeliotest::ToHex;
 using zeliotest::FakeStorageInterface;
+using zeliotest::ToHex;
 
 const Bytes kStorageKey = LegacyCryptoTestSupport::BytesFromHex("2b7e151628aed2a6abf7158809cf4f3c");
 const Bytes kStorageIV = LegacyCryptoTestSupport::BytesFromHex("000102030405060708090a0b0c0d0e0f");
@@ -93,7 +93,7 @@ TEST(EncryptedStoredValue, TextsRoundTripWithBothCiphersInTheirLayouts)
   const Bytes decrypted = OpensslDecrypt(Bytes(nameKeyed.begin() + 16, nameKeyed.end()), NameKeyHex("Secret"),
                                          ToHex(Bytes(nameKeyed.begin(), nameKeyed.begin() + 16)), true);
   ASSERT_EQ(decrypted.size(), 24u);
-  EXPECT_EQ(decrypted[8], 0xfc);  // the third unit, U+00FC
+  EXPECT_EQ(decrypted[8], 0xfc); // the third unit, U+00FC
   EXPECT_EQ(storage.LoadCryptedString(L"Secret", NameKey), std::wstring(L"Gr\u00fc\u00dfe"));
   // The key belongs to the name: another name does not decrypt it.
   storage.items[L"Other"] = storage.items[L"Secret"];
@@ -240,7 +240,8 @@ TEST(EncryptedStoredValue, WithoutAStorageKeyNothingIsWrittenAndNothingLoads)
   storage.SaveByteArray(L"Old", kxhelper::MakeByteArrayTuple(16));
   EXPECT_THROW(storage.SaveCryptedString(L"Old", L"new", BuiltIn), kxhelper::CEncryptionError);
   EXPECT_EQ(Stored(storage, L"Old").size(), 16u);
-  EXPECT_TRUE(capture.ContainsSubstring(L"CStorageEncrypted::EncryptByteArray exception: storage key is not configured"));
+  EXPECT_TRUE(
+      capture.ContainsSubstring(L"CStorageEncrypted::EncryptByteArray exception: storage key is not configured"));
   EXPECT_FALSE(storage.LoadCryptedString(L"Old", BuiltIn));
   EXPECT_FALSE(storage.LoadCryptedByteArray(L"Old", BuiltIn));
   // The name-keyed cipher needs no configured key.

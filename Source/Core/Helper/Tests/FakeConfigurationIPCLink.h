@@ -24,7 +24,8 @@ public:
     uint32_t sessionId = 0;
   };
 
-  explicit FakeConfigurationIPCLink(kxconfiguration::ConfigurationIPCCommandHandler& handler) : m_Handler(handler)
+  explicit FakeConfigurationIPCLink(kxconfiguration::ConfigurationIPCCommandHandler& handler)
+    : m_Handler(handler)
   {
     handler.SetCommandSenders(
         [this](const kxhelper::BCommand& command, uint32_t processType, uint32_t sessionId) {
@@ -43,7 +44,10 @@ public:
   {
     return m_Handler.HandleNetworkIPCCommand(command, {sessionId, processType});
   }
-  void Disconnect(uint32_t sessionId, uint32_t processType) { m_Handler.HandleProcessDisconnect(sessionId, processType); }
+  void Disconnect(uint32_t sessionId, uint32_t processType)
+  {
+    m_Handler.HandleProcessDisconnect(sessionId, processType);
+  }
 
   std::vector<ToProcess> ToProcesses() const
   {

@@ -32,7 +32,8 @@ public:
 
   bool answerRegistrations = true;
 
-  void SendToProvider(uint32_t providerId, const kxhelper::BCommand& command, const ProviderReplyCallback& reply) override
+  void SendToProvider(uint32_t providerId, const kxhelper::BCommand& command,
+                      const ProviderReplyCallback& reply) override
   {
     {
       std::lock_guard<std::mutex> lock(m_Mutex);

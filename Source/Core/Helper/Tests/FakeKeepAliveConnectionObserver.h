@@ -6,7 +6,9 @@
 class FakeKeepAliveConnectionObserver : public kxshared::IKeepAliveConnectionObserver
 {
 public:
-  explicit FakeKeepAliveConnectionObserver(bool connected, int* alive) : m_Connected(connected), m_Alive(alive)
+  explicit FakeKeepAliveConnectionObserver(bool connected, int* alive)
+    : m_Connected(connected)
+    , m_Alive(alive)
   {
     ++*m_Alive;
   }

@@ -38,7 +38,8 @@ inline void WriteWholeFile(const std::string& path, const std::string& contents,
 class FakeTool
 {
 public:
-  explicit FakeTool(const std::string& name) : m_Path(TestRoot() + "/" + name)
+  explicit FakeTool(const std::string& name)
+    : m_Path(TestRoot() + "/" + name)
   {
     unlink(ArgumentsFile().c_str());
     WriteWholeFile(m_Path,

@@ -41,9 +41,9 @@ TEST_F(FileReading, MissingEmptyAndDirectoryFailWithTheirLines)
   EXPECT_FALSE(FileUtils::ReadFileToString(missing, out));
   EXPECT_EQ(out, "keep");
   ASSERT_EQ(m_Capture.Lines().size(), 1u);
-  EXPECT_EQ(m_Capture.Lines()[0].loggerIndex, 3);  // level 100
-  EXPECT_TRUE(m_Capture.Contains(L"FileUtils::ReadFileToString(): File " + std::wstring(missing.begin(), missing.end()) +
-                                 L" does not exist."));
+  EXPECT_EQ(m_Capture.Lines()[0].loggerIndex, 3); // level 100
+  EXPECT_TRUE(m_Capture.Contains(L"FileUtils::ReadFileToString(): File " +
+                                 std::wstring(missing.begin(), missing.end()) + L" does not exist."));
 
   m_Capture.Clear();
   const std::string empty = Write("empty.txt", "");

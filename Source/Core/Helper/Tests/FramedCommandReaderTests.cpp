@@ -101,7 +101,7 @@ TEST(FramedCommandReader, ReadsV2WithItsFields)
   extended.Append({0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0x01, 0x02, 0x03});
   EXPECT_FALSE(extended.Read());
   EXPECT_EQ(extended.command.type, 0x0170);
-  Bytes descrambled = {0x01, 0x02, 0x03};  // 0x170 has no name, so it is scrambled
+  Bytes descrambled = {0x01, 0x02, 0x03}; // 0x170 has no name, so it is scrambled
   kxhelper::BitDescramble(descrambled.data(), descrambled.size());
   EXPECT_EQ(Payload(extended.command), descrambled);
   EXPECT_TRUE(extended.buffer.empty());
@@ -119,7 +119,7 @@ TEST(FramedCommandReader, HeaderLimits)
   {
     const char* name;
     Bytes bytes;
-    int expected;  // 0 = a command is read
+    int expected; // 0 = a command is read
   };
   const std::vector<Case> cases = {
       {"V1 length 32768", V1Header(107, 32768), 0},

@@ -42,12 +42,14 @@ TEST(AddressPrivateOrSpecial, TableOfAddressTexts)
       {L"2001:db8::1", false},
       {L"fec0::1", false},
       {L"::2", false},
-      {L"::ffff:10.0.0.1", false},  // an IPv4 address in IPv6 form is tested as IPv6
+      {L"::ffff:10.0.0.1", false}, // an IPv4 address in IPv6 form is tested as IPv6
       {L"not an address", false},
       {L"", false},
       {L"10.0.0.1 ", false},
-      {std::wstring(L"10.0.0.1\0junk", 13), false},  // nothing after a NUL may be cut off
-      {L"10.0.0.\xD800" L"1", false},                   // no valid Unicode, no address
+      {std::wstring(L"10.0.0.1\0junk", 13), false}, // nothing after a NUL may be cut off
+      {L"10.0.0.\xD800"
+       L"1",
+       false}, // no valid Unicode, no address
   };
   for (const Case& c : cases)
     EXPECT_EQ(kxhelper::IsPrivateOrSpecialAddress(c.text), c.expected) << c.text;
@@ -68,18 +70,18 @@ TEST(AddressInNetwork, FamiliesPrefixLimitsAndPartialBytes)
       {"10.0.0.1", "fe80::", 0, false},
       {"10.0.0.1", "fe80::", 10, false},
       {"fe80::1", "10.0.0.0", 8, false},
-      {"10.0.0.1", "10.0.0.0", 40, false},  // limited to 32: a full compare
+      {"10.0.0.1", "10.0.0.0", 40, false}, // limited to 32: a full compare
       {"10.0.0.0", "10.0.0.0", 40, true},
       {"10.9.9.9", "10.0.0.0", 0, true},
       {"99.9.9.9", "10.0.0.0", 0, true},
-      {"10.1.2.3", "10.0.0.0", 65536 + 8, true},  // the prefix is taken as 16 bits
+      {"10.1.2.3", "10.0.0.0", 65536 + 8, true}, // the prefix is taken as 16 bits
       {"11.1.2.3", "10.0.0.0", 65536 + 8, false},
       {"172.31.0.1", "172.16.0.0", 12, true},
       {"172.32.0.1", "172.16.0.0", 12, false},
       {"172.15.0.1", "172.16.0.0", 12, false},
       {"fe80::1", "fe80::", 10, true},
       {"fec0::1", "fe80::", 10, false},
-      {"::1", "::1", 200, true},  // limited to 128
+      {"::1", "::1", 200, true}, // limited to 128
       {"::2", "::1", 200, false},
       {"::3", "::2", 127, true},
       {"::1", "::2", 127, false},
@@ -101,12 +103,12 @@ TEST(HostHelperHostWithoutPort, TableOfHostTexts)
   const Case cases[] = {
       {L"example:443", L"example"},
       {L"[fe80::1]:443", L"fe80::1"},
-      {L"[fe80::0001]:443", L"fe80::0001"},  // the inner text as written
+      {L"[fe80::0001]:443", L"fe80::0001"}, // the inner text as written
       {L"fe80::1", L"fe80::1"},
-      {L"fe80::0001", L"fe80::1"},  // a bare address comes back canonical
+      {L"fe80::0001", L"fe80::1"}, // a bare address comes back canonical
       {L"[host]:80", L"[host]"},
       {L"example", L"example"},
-      {L"[::1]", L"::1"},  // no port: the last colon lies inside the brackets
+      {L"[::1]", L"::1"}, // no port: the last colon lies inside the brackets
       {L"[fe80::1]", L"fe80::1"},
       {L"", L""},
       {L":80", L""},
@@ -138,7 +140,7 @@ TEST(HostHelperPort, TableOfPortTexts)
       {L"example:0", 0},
       {L"example:", std::nullopt},
       {L"example:+80", 80},
-      {L"example:-1", std::nullopt},  // not wrapped to 65535
+      {L"example:-1", std::nullopt}, // not wrapped to 65535
       {L"example:-0", 0},
       {L"example: 80", std::nullopt},
       {L"example:80 ", std::nullopt},
@@ -206,7 +208,7 @@ TEST(HostHelperLocalAddressId, SkipsSevenSlashEightAndHashesIPv6)
 {
   EXPECT_EQ(kxhelper::GetLocalAddressId({L"7.1.2.3", L"10.0.0.5"}), 167772165u);
   EXPECT_EQ(kxhelper::GetLocalAddressId({L"7.1.2.3"}), 117506563u);
-  EXPECT_EQ(kxhelper::GetLocalAddressId({L"7.1.2.3", L"7.9.9.9"}), 118032649u);  // the last one
+  EXPECT_EQ(kxhelper::GetLocalAddressId({L"7.1.2.3", L"7.9.9.9"}), 118032649u); // the last one
   EXPECT_EQ(kxhelper::GetLocalAddressId({}), 0u);
   EXPECT_EQ(kxhelper::GetLocalAddressId({L"10.0.0.5", L"192.168.1.2"}), 167772165u);
   // An unparsable text is 0.0.0.0, which is outside 7.0.0.0/8 and so ends the walk.

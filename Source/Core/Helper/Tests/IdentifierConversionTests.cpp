@@ -21,8 +21,8 @@ TEST(IdentifierConversionUuid, RoundTripKeepsStorageOrder)
 {
   const boost::uuids::uuid id = kxhelper::StringToGuid(L"00112233-4455-6677-8899-aabbccddeeff");
   const kxhelper::ByteArrayTuple bytes = kxhelper::UuidToByteArray(id);
-  EXPECT_EQ(ToBytes(bytes), Bytes({0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd,
-                                   0xee, 0xff}));
+  EXPECT_EQ(ToBytes(bytes),
+            Bytes({0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}));
   EXPECT_EQ(kxhelper::ByteArrayToUuid(bytes), id);
 }
 
@@ -55,7 +55,8 @@ TEST(IdentifierConversionCounterSlot, InitWritesNumberAndClearsTheRest)
   for (uint32_t n = 0; n < 3; ++n)
   {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&slots[n]);
-    EXPECT_EQ(Bytes(bytes, bytes + 16), Bytes({static_cast<unsigned char>(n), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(bytes, bytes + 16),
+              Bytes({static_cast<unsigned char>(n), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   }
 }
 

@@ -69,16 +69,16 @@ TEST(IdentifierTextGuid, MalformedTextGivesNil)
 {
   for (const std::string text : {
            "",
-           "{00112233-4455-6677-8899-aabbccddeeff",    // no closing brace
-           "00112233-4455-6677-8899-aabbccddeeff}",    // closing brace only
-           "0011223-34455-6677-8899-aabbccddeeff",     // dash one digit early
-           "00112233-44556677-8899-aabbccddeeff",      // a dash missing once dashes are used
-           "001122334455-6677-8899-aabbccddeeff",      // dashes after the ninth digit
-           "00112233-4455-6677-8899-aabbccddeeff ",    // trailing space
-           " 00112233-4455-6677-8899-aabbccddeeff",    // leading space
-           "00112233-4455-6677-8899-aabbccddeef",      // one digit short
-           "00112233-4455-6677-8899-aabbccddeeff0",    // one digit more
-           "00112233-4455-6677-8899-aabbccddeefg",     // not a hex digit
+           "{00112233-4455-6677-8899-aabbccddeeff", // no closing brace
+           "00112233-4455-6677-8899-aabbccddeeff}", // closing brace only
+           "0011223-34455-6677-8899-aabbccddeeff",  // dash one digit early
+           "00112233-44556677-8899-aabbccddeeff",   // a dash missing once dashes are used
+           "001122334455-6677-8899-aabbccddeeff",   // dashes after the ninth digit
+           "00112233-4455-6677-8899-aabbccddeeff ", // trailing space
+           " 00112233-4455-6677-8899-aabbccddeeff", // leading space
+           "00112233-4455-6677-8899-aabbccddeef",   // one digit short
+           "00112233-4455-6677-8899-aabbccddeeff0", // one digit more
+           "00112233-4455-6677-8899-aabbccddeefg",  // not a hex digit
            "(00112233-4455-6677-8899-aabbccddeeff)",
        })
   {

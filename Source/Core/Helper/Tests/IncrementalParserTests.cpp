@@ -206,7 +206,7 @@ TEST(IncrementalParser, OversizedCommandFailsTheStreamInsteadOfWaiting)
 
   Feed(parser, {0x01, 0x02, 0x01, 10, 0, 0, 0});
   Feed(parser, Bytes(10, 0));
-  Feed(parser, {0x02, 84, 0, 0, 0});  // 2 + 15 + 5 + 84 = 106 bytes
+  Feed(parser, {0x02, 84, 0, 0, 0}); // 2 + 15 + 5 + 84 = 106 bytes
   EXPECT_FALSE(parser.GetNextCommand());
   EXPECT_TRUE(parser.HasFailed());
   EXPECT_TRUE(capture.Contains(L"BCommandParser: command too long (106 bytes), stream data dropped"));
@@ -234,7 +234,7 @@ TEST(IncrementalParser, HugeParameterLengthFailsAtOnceWithTheDefaultCap)
   Feed(atCap, {0x01, 0x01, 0x01, static_cast<unsigned char>(largest), static_cast<unsigned char>(largest >> 8),
                static_cast<unsigned char>(largest >> 16), static_cast<unsigned char>(largest >> 24)});
   EXPECT_FALSE(atCap.GetNextCommand());
-  EXPECT_FALSE(atCap.HasFailed());  // waits for its bytes
+  EXPECT_FALSE(atCap.HasFailed()); // waits for its bytes
 }
 
 TEST(IncrementalParser, TooManyUnreadBytesFailTheStream)
@@ -274,8 +274,8 @@ TEST(IncrementalParser, AttachedOnlyCommandsNeedBit7AndParameter253)
 {
   struct Case
   {
-    int param253;  // -1: absent
-    int expectedType;  // -1: no command
+    int param253;     // -1: absent
+    int expectedType; // -1: no command
   };
   for (const Case& c : std::vector<Case>{{1, 86}, {2, 87}, {3, 85}, {0, -1}, {4, -1}, {-1, -1}})
   {
@@ -347,7 +347,8 @@ class ScopedProcessBudget
 {
 public:
   explicit ScopedProcessBudget(uint64_t headroom)
-      : m_Budget(BCommandParser::GetProcessBudget()), m_Saved(m_Budget.GetLimit())
+    : m_Budget(BCommandParser::GetProcessBudget())
+    , m_Saved(m_Budget.GetLimit())
   {
     m_Budget.SetLimit(m_Budget.GetUsed() + headroom);
   }
@@ -394,7 +395,7 @@ TEST(IncrementalParser, BothLayersTogetherStayWithinOneBudget)
     {
       EXPECT_FALSE(parser.GetNextCommand()) << c.name;
     }
-    const Bytes attached(c.attached, 0x05);  // an incomplete command of type 5
+    const Bytes attached(c.attached, 0x05); // an incomplete command of type 5
     parser.Feed(nullptr, 0, attached.data(), attached.size());
     EXPECT_EQ(parser.HasFailed(), c.failed) << c.name;
     EXPECT_EQ(capture.ContainsSubstring(L"BCommandParser: too many unread bytes"), c.failed) << c.name;
@@ -414,7 +415,7 @@ TEST(IncrementalParser, ParsersTogetherStayWithinTheProcessBudget)
     const char* name;
     bool doubleLayered;
     size_t streams;
-    int firstFailing;  // -1: none
+    int firstFailing; // -1: none
   };
   const std::vector<Case> cases = {
       {"plain streams under the budget", false, 6, -1},
@@ -463,7 +464,7 @@ TEST(IncrementalParser, ParsersTogetherStayWithinTheProcessBudget)
 
 TEST(IncrementalParser, FailureIsToldOnceWithItsReason)
 {
-  const Bytes tooLong = {0x01, 0x01, 0x01, 0xFF, 0xFF, 0, 0};  // a 65535-byte parameter
+  const Bytes tooLong = {0x01, 0x01, 0x01, 0xFF, 0xFF, 0, 0}; // a 65535-byte parameter
   const Bytes tooMany(200, 0x05);
   const Bytes corrupt(64, 0xFF);
   struct Case
@@ -477,16 +478,32 @@ TEST(IncrementalParser, FailureIsToldOnceWithItsReason)
     bool clearEndsIt;
   };
   const std::vector<Case> cases = {
-      {"command too long", [] { return new BCommandParser(kind::None, 100, 150); }, tooLong, {}, L"command too long",
+      {"command too long",
+       [] { return new BCommandParser(kind::None, 100, 150); },
+       tooLong,
+       {},
+       L"command too long",
        true},
-      {"too many unread bytes", [] { return new BCommandParser(kind::None, 100, 150); }, tooMany, {},
-       L"too many unread bytes", true},
-      {"undecodable compressed bytes", [] { return new BCommandParser(kind::ZLibLevel6, 100, 150); }, corrupt, {},
+      {"too many unread bytes",
+       [] { return new BCommandParser(kind::None, 100, 150); },
+       tooMany,
+       {},
+       L"too many unread bytes",
+       true},
+      {"undecodable compressed bytes",
+       [] { return new BCommandParser(kind::ZLibLevel6, 100, 150); },
+       corrupt,
+       {},
+       L"stream data failed",
+       false},
+      {"attached layer",
+       [] { return new DoubleLayeredDataBCommandParser(kind::None, 100, 150); },
+       {},
+       tooLong,
+       L"command too long",
+       true},
+      {"both layers", [] { return new DoubleLayeredDataBCommandParser(kind::ZLibLevel6, 100, 1000); }, corrupt, tooLong,
        L"stream data failed", false},
-      {"attached layer", [] { return new DoubleLayeredDataBCommandParser(kind::None, 100, 150); }, {}, tooLong,
-       L"command too long", true},
-      {"both layers", [] { return new DoubleLayeredDataBCommandParser(kind::ZLibLevel6, 100, 1000); }, corrupt,
-       tooLong, L"stream data failed", false},
   };
   for (const Case& c : cases)
   {

@@ -85,10 +85,9 @@ TEST_F(InstallationFixture, MissingToolIsLogged)
   kxhelper::SetInstallationTools(tools);
   kxhelper::UnloadDesktopLaunchAgent(true);
   ASSERT_EQ(capture.Texts().size(), 1u);
-  EXPECT_THAT(capture.Texts()[0], testing::StartsWith(L"Installation: starting " +
-                                                      std::wstring(tools.launchctlPath.begin(),
-                                                                   tools.launchctlPath.end()) +
-                                                      L" failed: "));
+  EXPECT_THAT(capture.Texts()[0],
+              testing::StartsWith(L"Installation: starting " +
+                                  std::wstring(tools.launchctlPath.begin(), tools.launchctlPath.end()) + L" failed: "));
 }
 
 TEST_F(InstallationFixture, PackagePathReachesTheInstallerUnchanged)
@@ -100,7 +99,9 @@ TEST_F(InstallationFixture, PackagePathReachesTheInstallerUnchanged)
   kxhelper::InstallPackage(package);
   const auto arguments = m_Installer.Arguments();
   ASSERT_TRUE(arguments);
-  EXPECT_THAT(*arguments, ElementsAre("-pkg", "/Volumes/Zelio \xC3\x9C" "bung/$(touch pwned); rm -rf x `id` *.pkg",
+  EXPECT_THAT(*arguments, ElementsAre("-pkg",
+                                      "/Volumes/Zelio \xC3\x9C"
+                                      "bung/$(touch pwned); rm -rf x `id` *.pkg",
                                       "-target", "/"));
   EXPECT_NE(access("pwned", F_OK), 0);
 }
@@ -110,7 +111,7 @@ TEST_F(InstallationFixture, NoPackageInstallWithoutRootOrPath)
   ZELIOTEST_IN_OWN_PROCESS();
   zeliotest::LogCapture capture;
   kxhelper::InstallationTools tools;
-  tools.installerPath = TestRoot() + "/no-such-installer";  // a start would be logged
+  tools.installerPath = TestRoot() + "/no-such-installer"; // a start would be logged
   kxhelper::SetInstallationTools(tools);
   kxhelper::InstallPackage(L"");
   EXPECT_TRUE(capture.Texts().empty());
@@ -141,7 +142,9 @@ TEST_F(InstallationFixture, RootOwnedFileIsWrittenAtomically)
   kxhelper::WriteRootOwnedFile(L"Inhalt \u00E4\u00F6\u00FC", std::wstring(path.begin(), path.end()));
   EXPECT_EQ(ReadWholeFile(path), "Inhalt \xC3\xA4\xC3\xB6\xC3\xBC");
   EXPECT_EQ(ReadWholeFile(victim), "keep");
-  struct stat info{};
+  struct stat info
+  {
+  };
   ASSERT_EQ(lstat(path.c_str(), &info), 0);
   EXPECT_TRUE(S_ISREG(info.st_mode));
   EXPECT_EQ(info.st_uid, 0u);

@@ -17,10 +17,10 @@
 namespace InstantSupportDataTests
 {
 
+using boost::posix_time::ptime;
 using ByteArrayTestHelpers::Bytes;
 using ByteArrayTestHelpers::ToBytes;
 using ByteArrayTestHelpers::Tuple;
-using boost::posix_time::ptime;
 using kxhelper::BCommand;
 using kxhelper::InstantSupportData;
 
@@ -106,7 +106,7 @@ TEST(InstantSupportRead, MissingAndMalformedParametersGiveZeroValues)
   zeliotest::LogCapture capture;
   BCommand command(1);
   command.AddParamByteArray(202, Tuple({1, 2}));
-  command.AddParamByteArray(203, Tuple({'a', 0}));  // no NUL unit
+  command.AddParamByteArray(203, Tuple({'a', 0})); // no NUL unit
   command.AddParamString(224, L"yesterday");
   command.AddParamUTF8(231, "2024-13-45T99:99:99");
   command.AddParamByteArray(198, Tuple({1, 1}));
@@ -228,8 +228,14 @@ TEST(InstantSupportChangeMask, OneBitPerField)
     std::function<void(InstantSupportData&)> change;
   } cases[] = {
       {0, [](InstantSupportData& d) { d.Number197 += 1; }},
-      {10, [](InstantSupportData& d) { d.EncryptedPassword = Tuple({1, 2, 4}); }},
-      {10, [](InstantSupportData& d) { d.EncryptedPassword = Tuple({1, 2}); }},
+      {10,
+       [](InstantSupportData& d) {
+         d.EncryptedPassword = Tuple({1, 2, 4});
+       }},
+      {10,
+       [](InstantSupportData& d) {
+         d.EncryptedPassword = Tuple({1, 2});
+       }},
       {11, [](InstantSupportData& d) { d.Number202 += 1; }},
       {12, [](InstantSupportData& d) { d.Text203 = L"t20x"; }},
       {13, [](InstantSupportData& d) { d.Text207 += L"x"; }},

@@ -39,11 +39,11 @@ TEST(JsonHelperRead, StrictReaderTable)
   const ReadCase cases[] = {
       {"{\"a\":1}", false, true},
       {"[1,2]", false, true},
-      {"1", false, false},          // strict root
-      {"\"text\"", false, false},   // strict root
+      {"1", false, false},        // strict root
+      {"\"text\"", false, false}, // strict root
       {"{\"a\":1} tail", false, false},
       {"{\"a\":1} tail", true, true},
-      {"{\"a\":1,\"a\":2}", false, false},  // duplicate key
+      {"{\"a\":1,\"a\":2}", false, false}, // duplicate key
       {"{'a':1}", false, false},
       {"{\"a\":NaN}", false, false},
       {"", false, false},
@@ -92,10 +92,10 @@ TEST(JsonHelperWrite, OutputIsValidJsonForAnyBytes)
   for (int c = 0; c < 256; ++c)
     inputs.push_back(std::string(1, static_cast<char>(c)));
   inputs.push_back(std::string("a\0b", 3));
-  inputs.push_back("\xe2\x82");          // cut UTF-8 sequence
-  inputs.push_back("\xed\xa0\x80");      // encoded surrogate
-  inputs.push_back("\xf4\x90\x80\x80");  // beyond U+10FFFF
-  inputs.push_back("\xc0\xaf");          // overlong
+  inputs.push_back("\xe2\x82");         // cut UTF-8 sequence
+  inputs.push_back("\xed\xa0\x80");     // encoded surrogate
+  inputs.push_back("\xf4\x90\x80\x80"); // beyond U+10FFFF
+  inputs.push_back("\xc0\xaf");         // overlong
   inputs.push_back("\"\\/\b\f\n\r\t\x7f\xe2\x80\xa8\xf0\x9f\x98\x80");
   std::mt19937 random(7);
   for (int i = 0; i < 200; ++i)

@@ -7,9 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <map>
@@ -60,10 +60,9 @@ protected:
 
   std::map<std::string, std::string> ReadBack()
   {
-    const std::optional<std::string> output =
-        zeliotest::RunPython(ReadPlists, {m_Output + "/com.kestrix.kestrix.plist",
-                                          m_Output + "/com.kestrix.kestrix_desktop.plist",
-                                          m_Output + "/com.kestrix.kestrix_service.plist"});
+    const std::optional<std::string> output = zeliotest::RunPython(
+        ReadPlists, {m_Output + "/com.kestrix.kestrix.plist", m_Output + "/com.kestrix.kestrix_desktop.plist",
+                     m_Output + "/com.kestrix.kestrix_service.plist"});
     std::map<std::string, std::string> lists;
     if (!output)
       return lists;
@@ -100,8 +99,9 @@ TEST_F(LaunchdFixture, ListsOfTheThreeJobsReadBackWithPlistlib)
   EXPECT_EQ(lists.at("com.kestrix.kestrix_desktop.plist"),
             R"({"Disabled": false, "KeepAlive": true, "Label": "com.kestrix.desktop", "LimitLoadToSessionType": )"
             R"(["LoginWindow", "Aqua"], "ProcessType": "Interactive", "ProgramArguments": [")" +
-                B + R"(/Helpers/Zelio_Desktop", "-RunAsAgent", "YES", "-Module", "Full"], "RunAtLoad": true, )"
-                    R"("WorkingDirectory": ")" +
+                B +
+                R"(/Helpers/Zelio_Desktop", "-RunAsAgent", "YES", "-Module", "Full"], "RunAtLoad": true, )"
+                R"("WorkingDirectory": ")" +
                 B + R"(/Helpers"})");
   EXPECT_EQ(lists.at("com.kestrix.kestrix.plist"),
             R"({"Disabled": false, "KeepAlive": true, "Label": "com.kestrix.kestrix", "LimitLoadToSessionType": )"
@@ -137,10 +137,12 @@ TEST_F(LaunchdFixture, WrittenListsBelongToRootWithMode0755)
   if (getuid() != 0)
     GTEST_SKIP() << "only root can give files to root";
   ASSERT_TRUE(LaunchDaemon(KXBundle(m_Bundle)).writeLaunchDaemonPropertyLists(false, false, m_Arguments, m_Output));
-  for (const char* name : {"com.kestrix.kestrix.plist", "com.kestrix.kestrix_desktop.plist",
-                           "com.kestrix.kestrix_service.plist"})
+  for (const char* name :
+       {"com.kestrix.kestrix.plist", "com.kestrix.kestrix_desktop.plist", "com.kestrix.kestrix_service.plist"})
   {
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(stat((m_Output + "/" + name).c_str(), &info), 0) << name;
     EXPECT_EQ(info.st_uid, 0u);
     EXPECT_EQ(info.st_gid, 0u);
@@ -191,10 +193,11 @@ TEST_F(LaunchdFixture, MissingExecutableIsLoggedAndReported)
   unlink((m_Bundle + "/Helpers/Zelio_Desktop").c_str());
   const LaunchDaemon daemon{KXBundle(m_Bundle)};
   EXPECT_FALSE(daemon.writeLaunchDaemonPropertyLists(false, false, m_Arguments, m_Output));
-  EXPECT_THAT(capture.Texts(),
-              testing::ElementsAre(
-                  L"-[NSBundle(LaunchDaemon) daemonLaunchdPropertyList:isHost:stringArguments:]: daemonPath not found",
-                  L"-[NSBundle(LaunchDaemon) desktopLaunchdPropertyList:isHost:stringArguments:]: desktopPath not found"));
+  EXPECT_THAT(
+      capture.Texts(),
+      testing::ElementsAre(
+          L"-[NSBundle(LaunchDaemon) daemonLaunchdPropertyList:isHost:stringArguments:]: daemonPath not found",
+          L"-[NSBundle(LaunchDaemon) desktopLaunchdPropertyList:isHost:stringArguments:]: desktopPath not found"));
   EXPECT_NE(access((m_Output + "/com.kestrix.kestrix.plist").c_str(), F_OK), -1);
   EXPECT_EQ(access((m_Output + "/com.kestrix.kestrix_service.plist").c_str(), F_OK), -1);
 
@@ -242,7 +245,9 @@ TEST_F(LaunchdFixture, PathsAreCheckedBeforeWriting)
   symlink(victim.c_str(), (m_Output + "/com.kestrix.kestrix_service.plist").c_str());
   EXPECT_FALSE(daemon.writeLaunchDaemonPropertyLists(false, false, fresh, m_Output));
   EXPECT_EQ(ReadWholeFile(victim), "keep");
-  struct stat info{};
+  struct stat info
+  {
+  };
   ASSERT_EQ(stat(victim.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0644u);
 }
@@ -256,7 +261,9 @@ TEST_F(LaunchdFixture, RightsNeedTheLockAndAFile)
   ASSERT_GE(holder, 0);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   EXPECT_FALSE(LaunchDaemon::setLaunchPlistRightsForFile(path));
-  struct stat info{};
+  struct stat info
+  {
+  };
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0600u);
   close(holder);

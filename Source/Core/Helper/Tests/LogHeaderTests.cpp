@@ -1,9 +1,9 @@
 #include "Core/Helper/Carrier/OwnPortwellID.h"
 #include "Core/Helper/Logging/Log.h"
 #include "Core/Helper/MachineIdentity/MID.h"
-#include "Core/Helper/StartupInformation/StartupInfo.h"
-#include "Core/Helper/Settings/Settings.h"
 #include "Core/Helper/MachineIdentity/MIDHistoryNotFoundException.h"
+#include "Core/Helper/Settings/Settings.h"
+#include "Core/Helper/StartupInformation/StartupInfo.h"
 #include "TestSupport/FakeMACAddressSelection.h"
 #include "TestSupport/FakeMIDHandling.h"
 #include "TestSupport/LogCapture.h"
@@ -21,7 +21,10 @@ const std::wstring MissingAddOnChannels = L"GetInt failed for AddOnChannels";
 class PlainMID : public kxhelper::MID
 {
 public:
-  PlainMID() : kxhelper::MID(boost::make_shared<zeliotest::FakeMACAddressSelection>(), nullptr) {}
+  PlainMID()
+    : kxhelper::MID(boost::make_shared<zeliotest::FakeMACAddressSelection>(), nullptr)
+  {
+  }
   uint32_t GetForceUpdateFlags() override { return 0; }
   void ResetForceUpdateFlags() override {}
   void LoadMIDVersion() override { SetMIDVersion(1); }
@@ -63,9 +66,9 @@ TEST_F(LogHeader, ItemsInOrderWithoutSecrets)
   auto info = kxhelper::StartupInfo::Create(m_Settings, nullptr, L"Info (100)", m_Version);
   ASSERT_TRUE(info);
   const auto items = info->GetItems();
-  const std::vector<std::wstring> expected = {L"Start:", L"Version:",        L"ID:",  L"Loglevel:", L"Server:",
-                                              L"IC:",    L"CPU:",            L"CPU extensions:", L"OS:", L"IP:",
-                                              L"Proxy-Settings:", L"WebKit:", L"AppPath:", L"UID:"};
+  const std::vector<std::wstring> expected = {
+      L"Start:",          L"Version:", L"ID:", L"Loglevel:",       L"Server:", L"IC:",      L"CPU:",
+      L"CPU extensions:", L"OS:",      L"IP:", L"Proxy-Settings:", L"WebKit:", L"AppPath:", L"UID:"};
   EXPECT_EQ(Keys(items), expected);
   EXPECT_EQ(ValueOf(items, L"ID:"), L"4294967291");
   EXPECT_EQ(ValueOf(items, L"IC:"), L"4711");

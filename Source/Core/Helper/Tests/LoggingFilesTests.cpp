@@ -87,26 +87,26 @@ TEST(LoggingDirectory, EmptyForAnOwnerWithoutUserEntryAndNoFilesAreWritten)
   fs::create_directories(workingFolder);
   fs::permissions(workingFolder, fs::perms::all);
   EXPECT_EXIT(
-    {
-      kxhelper::InitializeLoggers(L"G");
-      // The death test's own process: nothing to restore.
-      unsetenv("XDG_STATE_HOME");
-      unsetenv("HOME");
-      if (chdir(workingFolder.c_str()) != 0 || setuid(unknown) != 0)
-        std::_Exit(2);
-      if (!kxhelper::GetLogDirectory().empty())
-        std::_Exit(3);
-      try
       {
-        kxhelper::GenerateLogFiles();
-        std::_Exit(4);
-      }
-      catch (const kxstd::CException&)
-      {
-      }
-      std::_Exit(fs::is_empty(workingFolder) ? 0 : 5);
-    },
-    testing::ExitedWithCode(0), "");
+        kxhelper::InitializeLoggers(L"G");
+        // The death test's own process: nothing to restore.
+        unsetenv("XDG_STATE_HOME");
+        unsetenv("HOME");
+        if (chdir(workingFolder.c_str()) != 0 || setuid(unknown) != 0)
+          std::_Exit(2);
+        if (!kxhelper::GetLogDirectory().empty())
+          std::_Exit(3);
+        try
+        {
+          kxhelper::GenerateLogFiles();
+          std::_Exit(4);
+        }
+        catch (const kxstd::CException&)
+        {
+        }
+        std::_Exit(fs::is_empty(workingFolder) ? 0 : 5);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(LoggingFiles, GeneratesEveryFileWithPrefixesUnderTheBrandingNames)
@@ -133,10 +133,10 @@ TEST(LoggingFiles, GeneratesEveryFileWithPrefixesUnderTheBrandingNames)
   for (const auto& entry : fs::directory_iterator(folder))
     names.push_back(entry.path().filename().string());
   EXPECT_THAT(names, testing::UnorderedElementsAre(
-                       "Zelio_15_Logfile.log", "Monitoring_Logfile.log", "EndpointProtection_Logfile.log",
-                       "Connections_incoming.txt", "Connections.txt", "Zelio_15_Logfile_FileTransfer.log",
-                       "Zelio_15_Logfile_Clipboard.log", "Zelio_15_Logfile_CloudStorage.log",
-                       "Zelio_15_Logfile_FileBox.log", "Zelio_15_Logfile_SendFile.log"));
+                         "Zelio_15_Logfile.log", "Monitoring_Logfile.log", "EndpointProtection_Logfile.log",
+                         "Connections_incoming.txt", "Connections.txt", "Zelio_15_Logfile_FileTransfer.log",
+                         "Zelio_15_Logfile_Clipboard.log", "Zelio_15_Logfile_CloudStorage.log",
+                         "Zelio_15_Logfile_FileBox.log", "Zelio_15_Logfile_SendFile.log"));
 
   const auto main = ReadLines(folder / "Zelio_15_Logfile.log");
   ASSERT_EQ(main.size(), 5u);

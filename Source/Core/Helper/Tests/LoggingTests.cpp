@@ -34,17 +34,17 @@ TEST(LoggingLevels, NamesPrefixesAndLoggerIndices)
     int index;
   };
   const Case cases[] = {
-    {-1, L"Logging deactivated", L"   ", 6},
-    {0, L"LogAll", L"   ", 0},
-    {49, L"LogAll", L"   ", 6},
-    {50, L"Debug", L"++ ", 1},
-    {70, L"Verbose", L"+  ", 2},
-    {100, L"Info", L"   ", 3},
-    {150, L"Info", L"   ", 6},
-    {200, L"Warning", L"!  ", 4},
-    {300, L"Error", L"!! ", 5},
-    {400, L"Critical", L"!!!", 6},
-    {1000, L"Critical", L"   ", 6},
+      {-1, L"Logging deactivated", L"   ", 6},
+      {0, L"LogAll", L"   ", 0},
+      {49, L"LogAll", L"   ", 6},
+      {50, L"Debug", L"++ ", 1},
+      {70, L"Verbose", L"+  ", 2},
+      {100, L"Info", L"   ", 3},
+      {150, L"Info", L"   ", 6},
+      {200, L"Warning", L"!  ", 4},
+      {300, L"Error", L"!! ", 5},
+      {400, L"Critical", L"!!!", 6},
+      {1000, L"Critical", L"   ", 6},
   };
   for (const auto& c : cases)
   {
@@ -222,8 +222,8 @@ TEST(LoggingFormat, RendersWideNarrowAndChannelFormats)
   const boost::uuids::uuid channel{};
   kxhelper::LogFormatToChannel(200, channel, boost::wformat(L"Channel: %1%") % 1);
   kxhelper::LogToChannel(200, channel, L"Channel: plain");
-  EXPECT_THAT(capture.Texts(), ElementsAre(L"Class::Method: 42 and text", L"Narrow: gr\u00FC\u00DF ",
-                                           L"Channel: 1", L"Channel: plain"));
+  EXPECT_THAT(capture.Texts(),
+              ElementsAre(L"Class::Method: 42 and text", L"Narrow: gr\u00FC\u00DF ", L"Channel: 1", L"Channel: plain"));
   EXPECT_THROW(kxhelper::LogF(100, L"Needs %1% and %2%", 1), boost::io::too_few_args);
 }
 
@@ -239,8 +239,8 @@ TEST(LoggingFacade, WritesAtItsLevelsAndNeverForDebug)
   logging.logWarningWithFormat("warning %1% %2%", L"w", true);
   logging.logErrorWithFormat("error %1% %2%", 'c');
   logging.logErrorWithFormat("bad format %", 1);
-  EXPECT_THAT(capture.Texts(), ElementsAre(L"info \u00E4", L"info 7 s 2.5", L"warning w 1", L"error c ",
-                                           L"bad format %"));
+  EXPECT_THAT(capture.Texts(),
+              ElementsAre(L"info \u00E4", L"info 7 s 2.5", L"warning w 1", L"error c ", L"bad format %"));
   std::vector<int> indices;
   for (const auto& line : capture.Lines())
     indices.push_back(line.loggerIndex);

@@ -3,10 +3,10 @@
 #include "Core/Helper/MachineIdentity/IRebootHash.h"
 #include "Core/Helper/MachineIdentity/MACAddressSelection.h"
 #include "Core/Helper/MachineIdentity/MIDHandling.h"
+#include "Core/Helper/MachineIdentity/MIDHistoryNotFoundException.h"
 #include "Core/Helper/MachineIdentity/ProductName.h"
 #include "Core/Helper/Settings/Settings.h"
 #include "Core/Helper/Std/CException.h"
-#include "Core/Helper/MachineIdentity/MIDHistoryNotFoundException.h"
 #include "TestSupport/FakeMACAddressSelection.h"
 #include "TestSupport/FakeMIDHandling.h"
 #include "TestSupport/LogCapture.h"
@@ -27,7 +27,7 @@ using zeliotest::FakeMIDHandling;
 boost::shared_ptr<zeliotest::FakeMACAddressSelection> FakeSelection()
 {
   return boost::make_shared<zeliotest::FakeMACAddressSelection>(
-    std::map<int32_t, MACaddress>{{1, MACaddress(L"00:1a:2b:3c:4d:5e")}});
+      std::map<int32_t, MACaddress>{{1, MACaddress(L"00:1a:2b:3c:4d:5e")}});
 }
 
 class FakeRebootHash : public kxhelper::IRebootHash
@@ -113,8 +113,8 @@ class MachineIdentity : public ::testing::Test
 protected:
   boost::shared_ptr<kxnetwork::CClientMID> MakeMID()
   {
-    auto mid = boost::make_shared<kxnetwork::CClientMID>(FakeSelection(),
-                                                         boost::make_shared<FakeRebootHash>(), m_Settings);
+    auto mid =
+        boost::make_shared<kxnetwork::CClientMID>(FakeSelection(), boost::make_shared<FakeRebootHash>(), m_Settings);
     mid->AddMIDHandling(boost::make_shared<FakeMIDHandling>(0, L"v0"));
     mid->AddMIDHandling(boost::make_shared<FakeMIDHandling>(1, L"v1"));
     mid->AddMIDHandling(boost::make_shared<FakeMIDHandling>(2, L"v2"));
@@ -130,7 +130,7 @@ protected:
 TEST_F(MachineIdentity, VersionRulesAndThrowForMissingEntry)
 {
   auto mid = MakeMID();
-  EXPECT_EQ(mid->GetMID(), L"");  // before the first update
+  EXPECT_EQ(mid->GetMID(), L""); // before the first update
   mid->SetMIDVersion(1);
   EXPECT_THROW(mid->GetMID(), kxhelper::MIDHistoryNotFoundException);
   mid->SetMIDVersion(3);
@@ -196,9 +196,9 @@ TEST_F(MachineIdentity, CurrentMIDAndForceUpdateFlags)
 #include "Core/Helper/MachineIdentity/CreateClientMID.h"
 #include "Core/Helper/MachineIdentity/IMIDSystemInformation.h"
 #include "Core/Helper/MachineIdentity/MACAddressSelectionOSX.h"
-#include "Platform/KXNetworkInterfaces/KXHardwareAddresses.h"
 #include "Core/Helper/Settings/CreateStorageInterface.h"
 #include "Core/Helper/Settings/StorageInterface.h"
+#include "Platform/KXNetworkInterfaces/KXHardwareAddresses.h"
 
 namespace MIDContainerTestsDetail
 {

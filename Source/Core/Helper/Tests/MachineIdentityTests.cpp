@@ -21,8 +21,9 @@ class PrefixTransformer : public kxhelper::MIDPrefixTransformer
 {
 public:
   PrefixTransformer(std::wstring wrapped, uint64_t count, std::wstring prefix)
-      : MIDPrefixTransformer(std::make_unique<FakeMIDHandling>(1, std::move(wrapped))), m_Count(count),
-        m_Prefix(std::move(prefix))
+    : MIDPrefixTransformer(std::make_unique<FakeMIDHandling>(1, std::move(wrapped)))
+    , m_Count(count)
+    , m_Prefix(std::move(prefix))
   {
   }
   int GetMIDVersion() override { return 9; }

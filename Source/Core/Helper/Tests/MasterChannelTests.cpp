@@ -220,7 +220,7 @@ TEST(MasterChannelAes, ChunksOf31744AndTypesKept)
   ASSERT_EQ(commands.size(), 2u);
   EXPECT_EQ(Lengths(commands), std::vector<uint64_t>({24 + 4 + 31744, 24 + 4 + 16}));
   EXPECT_EQ(Flags(commands), std::vector<uint8_t>({3, 3}));
-  EXPECT_EQ(commands[0].type, 65);  // only 46 becomes 49
+  EXPECT_EQ(commands[0].type, 65); // only 46 becomes 49
   ExpectHeaders(commands);
   const Bytes plain = Concat(DecryptWithReader(commands[0], key.get()), DecryptWithReader(commands[1], key.get()));
   EXPECT_EQ(plain, Concat(ToBytes(command.Serialize()), Bytes(15, 0)));
@@ -234,7 +234,7 @@ TEST(MasterChannelAes, EmptyInputStillGivesOneChunkAndNoKeyGivesNone)
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].length, 28u);
   const Bytes payload = Payload(commands[0]);
-  EXPECT_EQ(Bytes(payload.begin() + 24, payload.end()), Bytes(4, 0));  // the CRC-32 of nothing
+  EXPECT_EQ(Bytes(payload.begin() + 24, payload.end()), Bytes(4, 0)); // the CRC-32 of nothing
   EXPECT_TRUE(DecryptWithReader(commands[0], key.get()).empty());
 
   // Without a key nothing may go out, not even the first chunk in the clear.
@@ -250,7 +250,7 @@ TEST(MasterChannelAes, TypeFourCarriesTheSessionKey)
   login.SetParam249(2);
   login.AddParamInt(1, 5);
   const std::vector<CCommand> commands = kxhelper::PackBuddyCommand(login, Header(), nullptr, key, 46);
-  ASSERT_EQ(login.GetParam(43).get<0>(), 16u);  // in the caller's command
+  ASSERT_EQ(login.GetParam(43).get<0>(), 16u); // in the caller's command
   EXPECT_EQ(ToBytes(login.GetParam(43)), Bytes(key.get(), key.get() + 16));
   ASSERT_EQ(commands.size(), 1u);
   Bytes plain = DecryptWithReader(commands[0], key.get());
@@ -273,8 +273,7 @@ TEST(MasterChannelAes, TypeFourCarriesTheSessionKey)
 TEST(MasterChannelRsa, BlocksOpenWithTheStandardCipher)
 {
   BCommand command = CommandOfSize(150, 7, 1);
-  const std::vector<CCommand> commands =
-      kxhelper::PackBuddyCommand(command, Header(), RsaToPartner(), nullptr, 46);
+  const std::vector<CCommand> commands = kxhelper::PackBuddyCommand(command, Header(), RsaToPartner(), nullptr, 46);
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].type, 49);
   EXPECT_EQ(commands[0].length, 24u + 256);
@@ -295,8 +294,7 @@ TEST(MasterChannelRsa, BlocksOpenWithTheStandardCipher)
 TEST(MasterChannelRsa, ModeThreeWithKeyUsesRsaAndSplitsAt32640)
 {
   BCommand command = CommandOfSize(40000, 7, 3);
-  const std::vector<CCommand> commands =
-      kxhelper::PackBuddyCommand(command, Header(), RsaToSelf(), Key(), 46);
+  const std::vector<CCommand> commands = kxhelper::PackBuddyCommand(command, Header(), RsaToSelf(), Key(), 46);
   // 342 blocks of 128 bytes.
   EXPECT_EQ(Lengths(commands), std::vector<uint64_t>({24 + 32640, 24 + 11136}));
   EXPECT_EQ(Flags(commands), std::vector<uint8_t>({1, 2}));

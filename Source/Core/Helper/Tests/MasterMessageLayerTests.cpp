@@ -160,7 +160,8 @@ TEST_F(MasterMessageLayer, RepliesThatStoreNothing)
   EXPECT_TRUE(capture.Contains(L"CMessageLayer::DisplayBCommandMessage: Timeout for master message."));
   EXPECT_TRUE(capture.Contains(L"CMessageLayer::DisplayBCommandMessage: Message id not set"));
   EXPECT_TRUE(capture.Contains(L"CMessageLayer::DisplayBCommandMessage: Invalid message. Message ID 21"));
-  EXPECT_TRUE(capture.Contains(L"CMessageLayer::DisplayBCommandMessage: Invalid message mode 7 for Master message 22."));
+  EXPECT_TRUE(
+      capture.Contains(L"CMessageLayer::DisplayBCommandMessage: Invalid message mode 7 for Master message 22."));
   for (int id : {21, 22, 23})
     EXPECT_FALSE(CMessageLayer::IsMessageAvailable(id)) << id;
   EXPECT_TRUE(boxes->created.empty());
@@ -347,7 +348,8 @@ TEST_F(MasterMessageLayer, PlaceholdersReplaceTheFirstOccurrenceCallerFirst)
   reply.title = L"@@name@@";
   reply.buttons = {ButtonEntry(1, 4, L"@@id@@", L"https://x/?id=@@id@@")};
   Store(reply);
-  ASSERT_EQ(CMessageLayer::Shown, CMessageLayer::ShowMessageFromID(36, {{L"@@id@@", L"mine"}, {L"@@name@@", L"N"}}, {}));
+  ASSERT_EQ(CMessageLayer::Shown,
+            CMessageLayer::ShowMessageFromID(36, {{L"@@id@@", L"mine"}, {L"@@name@@", L"N"}}, {}));
   const auto& box = boxes->created.at(0);
   EXPECT_EQ(L"mine and 123456789, 77 de 15.1", box->message);
   EXPECT_EQ(L"N", box->title);
@@ -457,7 +459,7 @@ TEST_F(MasterMessageLayer, BrowserOpensOnlyHttpUrls)
   const struct
   {
     std::wstring url;
-    std::wstring opened;  // empty: refused
+    std::wstring opened; // empty: refused
   } cases[] = {
       {L"https://example.org/a?b=c", L"https://example.org/a?b=c"},
       {L"http://example.org", L"http://example.org"},

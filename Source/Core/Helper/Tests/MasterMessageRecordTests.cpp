@@ -64,12 +64,7 @@ TEST(MasterMessageText, ReplacesBackslashNPairs)
     std::wstring in;
     std::wstring out;
   } cases[] = {
-      {L"a\\nb", L"a\nb"},
-      {L"\\\\n", L"\\\n"},
-      {L"\\n\\n", L"\n\n"},
-      {L"\\", L"\\"},
-      {L"n\\", L"n\\"},
-      {L"", L""},
+      {L"a\\nb", L"a\nb"}, {L"\\\\n", L"\\\n"}, {L"\\n\\n", L"\n\n"}, {L"\\", L"\\"}, {L"n\\", L"n\\"}, {L"", L""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.out, kxgui::ReplaceNewlineEscapes(c.in)) << std::string(c.in.begin(), c.in.end());
@@ -168,7 +163,7 @@ TEST(MasterMessageRecord, MalformedButtonListIsLoggedAndDropped)
   mastermessagetest::Reply reply;
   kxhelper::BCommand command = reply.Build();
   Bytes list = mastermessagetest::ButtonList({mastermessagetest::ButtonEntry(1, 2, L"Ok", L"")});
-  list.resize(list.size() - 3);  // the length field now exceeds the bytes left
+  list.resize(list.size() - 3); // the length field now exceeds the bytes left
   command.AddParamByteArray(28, kxhelper::MakeByteArrayTuple(list));
   const auto message = kxgui::CMessageLayer::GetMessageParametersFromBCommand(command);
   EXPECT_TRUE(message.buttons.empty());

@@ -89,7 +89,7 @@ TEST_F(MasterServerListFixture, NamesOfOneServerFailTogether)
   m_Addresses[Name(4)] = L"10.0.0.2";
   const auto list = MakeList();
   list->GetCurrentName(3);
-  m_Random = {3};  // the walk starts at the failed entry and moves on to the next good one
+  m_Random = {3}; // the walk starts at the failed entry and moves on to the next good one
   list->MarkCurrentFailed();
 
   EXPECT_TRUE(list->IsEntryFailed(3));

@@ -28,7 +28,7 @@ TEST(MasterCommandText, OverwriteFlagAndNumbers)
 {
   MasterCommand command;
   command.SetParamNumber(L"Count", -42);
-  command.SetParamNumber(L"count", 7);  // never overwrites
+  command.SetParamNumber(L"count", 7); // never overwrites
   command.SetParamNumber(L"big", INT64_MAX);
   EXPECT_EQ(command.ToString(), L"big=9223372036854775807&count=-42");
 
@@ -57,7 +57,7 @@ TEST(MasterCommandData, CopiesDuplicateAndMovesTakeOver)
 
   MasterCommand moved(std::move(command));
   EXPECT_EQ(moved.GetDataLength(), 3u);
-  EXPECT_EQ(command.GetDataLength(), 0u);  // NOLINT(bugprone-use-after-move): the contract
+  EXPECT_EQ(command.GetDataLength(), 0u); // NOLINT(bugprone-use-after-move): the contract
   EXPECT_EQ(command.GetData(), nullptr);
 
   MasterCommand assigned;
@@ -73,14 +73,14 @@ TEST(MasterResponseToken, TableOfAnswerTexts)
   struct Case
   {
     std::wstring text;
-    std::vector<std::wstring> fields;  // GetToken(1..n); n + 1 must be empty
+    std::vector<std::wstring> fields; // GetToken(1..n); n + 1 must be empty
   };
   const Case cases[] = {
       {L"A_10__20", {L"A", L"10", L"20"}},
       {L"a@-@b", {L"a_b"}},
       {L"OK", {L"OK"}},
       {L"x@-@@-@y_@-@", {L"x__y", L"_"}},
-      {L"a_b_", {L"a", L"b", L""}},  // a trailing separator leaves an empty last field
+      {L"a_b_", {L"a", L"b", L""}}, // a trailing separator leaves an empty last field
       {L"", {L""}},
   };
   for (const Case& c : cases)
@@ -117,7 +117,7 @@ TEST(MasterResponseData, CopiesDuplicateAndMovesTakeOver)
   MasterResponse moved;
   moved = std::move(response);
   EXPECT_EQ(moved.DataLength, 2u);
-  EXPECT_EQ(response.DataLength, 0u);  // NOLINT(bugprone-use-after-move): the contract
+  EXPECT_EQ(response.DataLength, 0u); // NOLINT(bugprone-use-after-move): the contract
   EXPECT_EQ(response.Data, nullptr);
 
   // A length without bytes copies as no bytes rather than reading from nowhere.

@@ -36,16 +36,16 @@ TEST_P(MeetingIdentifierParse, ReadsTheNumber)
   EXPECT_FALSE(id.IsNewMeeting());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MeetingIdentifierParse,
-    testing::Values(ParseCase{L" M123-456-78 ", 12345678}, ParseCase{L"m123-456-78", 12345678},
-                    ParseCase{L"\tm12345678\n", 12345678}, ParseCase{L"m1-2", 12},
-                    ParseCase{L"m--5--", 5}, ParseCase{L"m12a45678", 0}, ParseCase{L"12345678", 0},
-                    ParseCase{L"m", 0}, ParseCase{L"m-", 0}, ParseCase{L"", 0}, ParseCase{L"   ", 0},
-                    ParseCase{L"m 123", 0}, ParseCase{L"m+123", 0},
-                    // The largest number that fits, and the first that does not.
-                    ParseCase{L"m2147483647", 2147483647}, ParseCase{L"m2147483648", 0},
-                    ParseCase{L"m99999999999999999999", 0}, ParseCase{L"special_id_new_meeting", 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, MeetingIdentifierParse,
+                         testing::Values(ParseCase{L" M123-456-78 ", 12345678}, ParseCase{L"m123-456-78", 12345678},
+                                         ParseCase{L"\tm12345678\n", 12345678}, ParseCase{L"m1-2", 12},
+                                         ParseCase{L"m--5--", 5}, ParseCase{L"m12a45678", 0}, ParseCase{L"12345678", 0},
+                                         ParseCase{L"m", 0}, ParseCase{L"m-", 0}, ParseCase{L"", 0},
+                                         ParseCase{L"   ", 0}, ParseCase{L"m 123", 0}, ParseCase{L"m+123", 0},
+                                         // The largest number that fits, and the first that does not.
+                                         ParseCase{L"m2147483647", 2147483647}, ParseCase{L"m2147483648", 0},
+                                         ParseCase{L"m99999999999999999999", 0},
+                                         ParseCase{L"special_id_new_meeting", 0}));
 
 TEST(MeetingIdentifier, NewMeeting)
 {
@@ -103,13 +103,12 @@ TEST_P(MeetingIdentifierForms, Print)
   EXPECT_EQ(MeetingIdentifier(id.ToString()).GetValue(), GetParam().number);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MeetingIdentifierForms,
-    testing::Values(FormCase{12345678, L"m123-456-78", L"m12345678", L"123 456 78"},
-                    FormCase{5, L"m000-000-05", L"m00000005", L"000 000 05"},
-                    FormCase{0, L"m000-000-00", L"m00000000", L"000 000 00"},
-                    FormCase{123456789, L"m123-456-789", L"m123456789", L"123 456 789"},
-                    FormCase{1234567890, L"m123-456-7890", L"m1234567890", L"123 456 7890"}));
+INSTANTIATE_TEST_SUITE_P(Cases, MeetingIdentifierForms,
+                         testing::Values(FormCase{12345678, L"m123-456-78", L"m12345678", L"123 456 78"},
+                                         FormCase{5, L"m000-000-05", L"m00000005", L"000 000 05"},
+                                         FormCase{0, L"m000-000-00", L"m00000000", L"000 000 00"},
+                                         FormCase{123456789, L"m123-456-789", L"m123456789", L"123 456 789"},
+                                         FormCase{1234567890, L"m123-456-7890", L"m1234567890", L"123 456 7890"}));
 
 TEST(MeetingIdentifier, ShapeTest)
 {

@@ -56,27 +56,26 @@ TEST_P(MeetingVersionCompatibility, FollowsTheRules)
       << std::hex << c.first << " / " << c.second;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MeetingVersionCompatibility,
-    testing::Values(
-        // Rule 1: the meeting product meets only its own family.
-        CompatibilityCase{0x040, 0x040, true}, CompatibilityCase{0x040, 0x7B9, false},
-        CompatibilityCase{0x040, 0x000, false},
-        // Rule 2: the newest version refuses the meeting product unless it is the newest too.
-        CompatibilityCase{0x7B9, 0x040, false}, CompatibilityCase{0x400, 0x001, true},
-        CompatibilityCase{0x400, 0x440, true}, CompatibilityCase{0x400, 0x000, true},
-        // Rule 3: a version accepts itself and older ones, never newer ones.
-        CompatibilityCase{0x100, 0x080, true}, CompatibilityCase{0x100, 0x200, false},
-        CompatibilityCase{0x100, 0x100, true}, CompatibilityCase{0x100, 0x000, true},
-        CompatibilityCase{0x001, 0x001, true}, CompatibilityCase{0x001, 0x008, false},
-        CompatibilityCase{0x020, 0x010, true}, CompatibilityCase{0x200, 0x400, false},
-        CompatibilityCase{0x300, 0x200, true},
-        // Rule 4 after the rows: a partner that accepts any version.
-        CompatibilityCase{0x100, 0x002, true}, CompatibilityCase{0x100, 0x201, false},
-        // Rule 4.
-        CompatibilityCase{0x000, 0x000, true}, CompatibilityCase{0x000, 0x004, true},
-        CompatibilityCase{0x000, 0x002, true}, CompatibilityCase{0x000, 0x001, false},
-        CompatibilityCase{0x200, 0x402, true}));
+INSTANTIATE_TEST_SUITE_P(Cases, MeetingVersionCompatibility,
+                         testing::Values(
+                             // Rule 1: the meeting product meets only its own family.
+                             CompatibilityCase{0x040, 0x040, true}, CompatibilityCase{0x040, 0x7B9, false},
+                             CompatibilityCase{0x040, 0x000, false},
+                             // Rule 2: the newest version refuses the meeting product unless it is the newest too.
+                             CompatibilityCase{0x7B9, 0x040, false}, CompatibilityCase{0x400, 0x001, true},
+                             CompatibilityCase{0x400, 0x440, true}, CompatibilityCase{0x400, 0x000, true},
+                             // Rule 3: a version accepts itself and older ones, never newer ones.
+                             CompatibilityCase{0x100, 0x080, true}, CompatibilityCase{0x100, 0x200, false},
+                             CompatibilityCase{0x100, 0x100, true}, CompatibilityCase{0x100, 0x000, true},
+                             CompatibilityCase{0x001, 0x001, true}, CompatibilityCase{0x001, 0x008, false},
+                             CompatibilityCase{0x020, 0x010, true}, CompatibilityCase{0x200, 0x400, false},
+                             CompatibilityCase{0x300, 0x200, true},
+                             // Rule 4 after the rows: a partner that accepts any version.
+                             CompatibilityCase{0x100, 0x002, true}, CompatibilityCase{0x100, 0x201, false},
+                             // Rule 4.
+                             CompatibilityCase{0x000, 0x000, true}, CompatibilityCase{0x000, 0x004, true},
+                             CompatibilityCase{0x000, 0x002, true}, CompatibilityCase{0x000, 0x001, false},
+                             CompatibilityCase{0x200, 0x402, true}));
 
 TEST(MeetingVersion, SameVersion)
 {

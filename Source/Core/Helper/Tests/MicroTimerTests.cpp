@@ -18,13 +18,19 @@ namespace MicroTimerTests
 // Clocks the tests set by hand.
 std::int64_t s_Wall = 0;
 std::uint64_t s_Tick = 0;
-std::int64_t FakeWall() { return s_Wall; }
-std::uint64_t FakeTick() { return s_Tick; }
+std::int64_t FakeWall()
+{
+  return s_Wall;
+}
+std::uint64_t FakeTick()
+{
+  return s_Tick;
+}
 
 struct CheckCase
 {
   const char* name;
-  std::int64_t wallChange; // microseconds
+  std::int64_t wallChange;  // microseconds
   std::uint64_t tickChange; // milliseconds
   std::int64_t value;
   bool valid;
@@ -52,18 +58,18 @@ TEST_P(MicroTimerCheck, CrossChecksWallClockAgainstTicks)
   EXPECT_EQ(result.message, c.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-  Cases, MicroTimerCheck,
-  testing::Values(CheckCase{"agreeing", 100000, 100, 100000, true, L""},
-                  CheckCase{"within16ms", 103500, 100, 103500, true, L""},
-                  CheckCase{"exactly16000", 116000, 100, 116000, true, L""},
-                  CheckCase{"exactly16000below", 84000, 100, 84000, true, L""},
-                  CheckCase{"16001", 116001, 100, 100000, false, L"difference highres 116001 to lowres 100000 too large"},
-                  CheckCase{"forwardOneSecond", 1100000, 100, 100000, false,
-                            L"difference highres 1100000 to lowres 100000 too large"},
-                  CheckCase{"backOneHour", 100000 - 3600000000LL, 100, 100000, false,
-                            L"not monotonic start 1700000000000000 > end 1699996400100000"}),
-  [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MicroTimerCheck,
+                         testing::Values(CheckCase{"agreeing", 100000, 100, 100000, true, L""},
+                                         CheckCase{"within16ms", 103500, 100, 103500, true, L""},
+                                         CheckCase{"exactly16000", 116000, 100, 116000, true, L""},
+                                         CheckCase{"exactly16000below", 84000, 100, 84000, true, L""},
+                                         CheckCase{"16001", 116001, 100, 100000, false,
+                                                   L"difference highres 116001 to lowres 100000 too large"},
+                                         CheckCase{"forwardOneSecond", 1100000, 100, 100000, false,
+                                                   L"difference highres 1100000 to lowres 100000 too large"},
+                                         CheckCase{"backOneHour", 100000 - 3600000000LL, 100, 100000, false,
+                                                   L"not monotonic start 1700000000000000 > end 1699996400100000"}),
+                         [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 TEST(MicroTimerUnstarted, ReportsNotStarted)
 {
@@ -121,11 +127,13 @@ TEST(MicroTimerClocks, WallClockIsGettimeofdayInMicroseconds)
 
 TEST(MicroTimerClocks, TickCountIsMonotonicMilliseconds)
 {
-  const auto steadyBefore = std::chrono::duration_cast<std::chrono::milliseconds>(
-    std::chrono::steady_clock::now().time_since_epoch()).count();
+  const auto steadyBefore =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
   const std::uint64_t ticks = kxhelper::GetTickCountMs();
-  const auto steadyAfter = std::chrono::duration_cast<std::chrono::milliseconds>(
-    std::chrono::steady_clock::now().time_since_epoch()).count();
+  const auto steadyAfter =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
   // steady_clock is CLOCK_MONOTONIC on Linux.
   EXPECT_GE(ticks, static_cast<std::uint64_t>(steadyBefore));
   EXPECT_LE(ticks, static_cast<std::uint64_t>(steadyAfter));

@@ -15,7 +15,10 @@ namespace MonitoringHookTests
 class RecordingMonitor : public kxhelper::IMonitor
 {
 public:
-  explicit RecordingMonitor(std::vector<std::string>* log) : m_Log(log) {}
+  explicit RecordingMonitor(std::vector<std::string>* log)
+    : m_Log(log)
+  {
+  }
   ~RecordingMonitor() override { m_Log->push_back("destroyed"); }
   int32_t RegisterSource(const std::wstring& name) override
   {
@@ -75,7 +78,7 @@ TEST(MonitoringHook, ForwardsToTheInstalledMonitor)
   WatchAll(id);
   kxhelper::MonitorUnregisterSource(id);
   EXPECT_EQ(*log, (std::vector<std::string>{"register Udp Connection", "i32 17", "u32 17", "i64 17", "u64 17",
-                                           "float 17", "double 17", "unregister 17"}));
+                                            "float 17", "double 17", "unregister 17"}));
 }
 
 TEST(MonitoringHook, DownloadEnvironmentDefault)

@@ -11,7 +11,8 @@ namespace NetworkConfigurationFacadeTestsDetail
 
 struct NetworkConfigurationFacade : ::testing::Test
 {
-  std::shared_ptr<FakeConfigurationControllerService> controller = std::make_shared<FakeConfigurationControllerService>();
+  std::shared_ptr<FakeConfigurationControllerService> controller =
+      std::make_shared<FakeConfigurationControllerService>();
   boost::shared_ptr<kxconfig::KXNetwork> network = boost::make_shared<kxconfig::KXNetwork>(L"Zelio", false, controller);
 };
 

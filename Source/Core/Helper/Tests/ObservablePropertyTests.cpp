@@ -53,8 +53,7 @@ class ObservablePropertyBoth : public testing::Test
 {
 };
 
-using Implementations =
-  testing::Types<kxhelper::ObservableProperty<int>, kxhelper::ObservablePropertyAtomic<int>>;
+using Implementations = testing::Types<kxhelper::ObservableProperty<int>, kxhelper::ObservablePropertyAtomic<int>>;
 TYPED_TEST_SUITE(ObservablePropertyBoth, Implementations);
 
 TYPED_TEST(ObservablePropertyBoth, ConnectWithCallNowCallsOnceWithTheCurrentValue)
@@ -121,11 +120,11 @@ TYPED_TEST(ObservablePropertyBoth, AThrowingCallNowLeavesTheHandlerConnected)
   TypeParam property(1);
   int calls = 0;
   EXPECT_THROW(property.Connect(
-                 [&](const int&, const int&) {
-                   if (++calls == 1)
-                     throw std::runtime_error("first call");
-                 },
-                 true),
+                   [&](const int&, const int&) {
+                     if (++calls == 1)
+                       throw std::runtime_error("first call");
+                   },
+                   true),
                std::runtime_error);
   property.Set(2);
   EXPECT_EQ(calls, 2);

@@ -1,10 +1,10 @@
 // Padded AES byte arrays against SP 800-38A and openssl, and password key derivation against
 // RFC 6070 (PBKDF2-HMAC-SHA1).
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
+#include "Core/Helper/Encryption/CEncryptionError.h"
 #include "Core/Helper/Encryption/ConvertStringToByteArrayTuple.h"
 #include "Core/Helper/Encryption/PaddedAesByteArray.h"
 #include "Core/Helper/Encryption/PasswordKeyDerivation.h"
-#include "Core/Helper/Encryption/CEncryptionError.h"
 #include "Core/Helper/Std/CException.h"
 #include "Core/Helper/Tests/LegacyCryptoTestSupport.h"
 
@@ -22,11 +22,11 @@ using testing::StartsWith;
 const Bytes kKey128 = BytesFromHex("2b7e151628aed2a6abf7158809cf4f3c");
 const Bytes kIV = BytesFromHex("000102030405060708090a0b0c0d0e0f");
 const Bytes kPlaintext = BytesFromHex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
-                                 "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+                                      "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
 // SP 800-38A F.2.1, followed by the PKCS#7 block of 16 times 0x10 (as openssl pads).
 const Bytes kCiphertext = BytesFromHex("7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"
-                                  "73bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7"
-                                  "8cb82807230e1321d3fae00d18cc2012");
+                                       "73bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7"
+                                       "8cb82807230e1321d3fae00d18cc2012");
 
 Bytes Encrypt(const Bytes& plaintext, const Bytes& key)
 {

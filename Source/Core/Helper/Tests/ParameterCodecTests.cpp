@@ -78,22 +78,40 @@ TEST(ByteArrayHelperCodecs, FixedSizeReadersTable)
   {
     const char* name;
     std::function<void(const ByteArrayTuple&)> read;
-    size_t accepted;  // a length the reader takes
+    size_t accepted; // a length the reader takes
     std::vector<size_t> rejected;
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"Integer64", [](const ByteArrayTuple& t) { BCommand::DeserializeInteger64(t); }, 8, {0, 7, 9},
+      {"Integer64",
+       [](const ByteArrayTuple& t) { BCommand::DeserializeInteger64(t); },
+       8,
+       {0, 7, 9},
        "BCommand::DeserializeInteger64(): buffer size does not fit"},
-      {"Bool", [](const ByteArrayTuple& t) { BCommand::DeserializeBool(t); }, 1, {0, 2},
+      {"Bool",
+       [](const ByteArrayTuple& t) { BCommand::DeserializeBool(t); },
+       1,
+       {0, 2},
        "BCommand::DeserializeBool(): buffer size does not fit"},
-      {"Integer8", [](const ByteArrayTuple& t) { DeserializeInteger8(t); }, 1, {0, 2},
+      {"Integer8",
+       [](const ByteArrayTuple& t) { DeserializeInteger8(t); },
+       1,
+       {0, 2},
        "DeserializeInteger8(): buffer size does not fit"},
-      {"Integer", [](const ByteArrayTuple& t) { DeserializeInteger(t); }, 4, {0, 3, 5},
+      {"Integer",
+       [](const ByteArrayTuple& t) { DeserializeInteger(t); },
+       4,
+       {0, 3, 5},
        "DeserializeInteger(): buffer size does not fit"},
-      {"UInteger", [](const ByteArrayTuple& t) { DeserializeInteger<uint32_t>(t); }, 4, {0, 3, 5},
+      {"UInteger",
+       [](const ByteArrayTuple& t) { DeserializeInteger<uint32_t>(t); },
+       4,
+       {0, 3, 5},
        "DeserializeInteger(): buffer size does not fit"},
-      {"UUID", [](const ByteArrayTuple& t) { DeserializeUUID(t); }, 17, {0, 15},
+      {"UUID",
+       [](const ByteArrayTuple& t) { DeserializeUUID(t); },
+       17,
+       {0, 15},
        "DeserializeUUID(): buffer size does not fit"},
   };
   for (const Case& testCase : cases)
@@ -103,8 +121,9 @@ TEST(ByteArrayHelperCodecs, FixedSizeReadersTable)
     for (size_t length : testCase.rejected)
       EXPECT_EQ(ReaderError([&] { testCase.read(Tuple(Bytes(length, 1))); }), testCase.error) << length;
     // A length without a buffer holds no bytes and is rejected, never read.
-    EXPECT_EQ(ReaderError([&] { testCase.read(ByteArrayTuple(testCase.accepted, boost::shared_array<unsigned char>())); }),
-              testCase.error);
+    EXPECT_EQ(
+        ReaderError([&] { testCase.read(ByteArrayTuple(testCase.accepted, boost::shared_array<unsigned char>())); }),
+        testCase.error);
   }
 }
 
@@ -125,9 +144,8 @@ TEST(ByteArrayHelperCodecs, ReaderValues)
 
 TEST(ByteArrayHelperCodecs, WideTextsMatchIconv)
 {
-  for (const std::wstring& text :
-       {std::wstring(), std::wstring(L"abc"), std::wstring(L"\u00e9\u4e2d\uffff"), std::wstring(L"\U0001F600\U0010FFFF"),
-        std::wstring(L"a\0b", 3)})
+  for (const std::wstring& text : {std::wstring(), std::wstring(L"abc"), std::wstring(L"\u00e9\u4e2d\uffff"),
+                                   std::wstring(L"\U0001F600\U0010FFFF"), std::wstring(L"a\0b", 3)})
   {
     const Bytes expected = IconvUtf16(text);
     EXPECT_EQ(ToBytes(ByteArrayHelper::FromWString(text, false)), expected);
@@ -195,7 +213,7 @@ TEST(BCommandByteArray, WholeCommandConversions)
   EXPECT_EQ(fromLonger.GetCommandType(), 0);
   EXPECT_EQ(fromLonger.GetParamCount(), 0u);
   EXPECT_FALSE(BCommand::CreateFromByteArray(Tuple(longer)));
-  EXPECT_EQ(BCommand::FromByteArrayStrict(Tuple(longer)), *command);  // trailing zero: logged, accepted
+  EXPECT_EQ(BCommand::FromByteArrayStrict(Tuple(longer)), *command); // trailing zero: logged, accepted
 
   Bytes cut = ToBytes(bytes);
   cut.pop_back();
@@ -280,8 +298,9 @@ TEST(ManagementInfo, ReadsAllTenFields)
     record.AddParamUInt(param, 1000u + param);
   const auto info = kxhelper::ManagedDeviceCommands::ManagementInfo::Deserialize(record.Serialize());
   EXPECT_EQ(info.managementId, id);
-  const std::vector<uint32_t> fields = {info.buddyId,  info.rights, info.portwellId,     info.accountId, info.options,
-                                        info.value7,   info.ownerAccountId, info.companyId, info.moveRestrictions};
+  const std::vector<uint32_t> fields = {info.buddyId,        info.rights,    info.portwellId,
+                                        info.accountId,      info.options,   info.value7,
+                                        info.ownerAccountId, info.companyId, info.moveRestrictions};
   EXPECT_EQ(fields, (std::vector<uint32_t>{1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010}));
 }
 
@@ -303,7 +322,9 @@ TEST(ManagementInfo, MissingOrOddSizedParamsStayZero)
 
 TEST(ManagementInfo, MalformedBytesThrowTheParserError)
 {
-  EXPECT_EQ(ReaderError([] { kxhelper::ManagedDeviceCommands::ManagementInfo::Deserialize(Tuple({0x00, 0x01, 0x02})); }),
+  EXPECT_EQ(ReaderError([] {
+              kxhelper::ManagedDeviceCommands::ManagementInfo::Deserialize(Tuple({0x00, 0x01, 0x02}));
+            }),
             "not enough data paramLen");
 }
 

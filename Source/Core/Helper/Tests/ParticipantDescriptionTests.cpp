@@ -58,7 +58,8 @@ TEST(ParticipantRole, Names)
   EXPECT_EQ(RoleFlagsToString(64, true), L"Role_Unknown");
   EXPECT_EQ(RoleFlagsToString(63 | 64 | int32_t(0x80000000), false),
             L"Presenter, Spectator, Organizer, Conferencee, SipClient, Recorder");
-  EXPECT_EQ(RoleFlagsToString(kxhelper::Role_Recorder | kxhelper::Role_Spectator, true), L"Role_Spectator, Role_Recorder");
+  EXPECT_EQ(RoleFlagsToString(kxhelper::Role_Recorder | kxhelper::Role_Spectator, true),
+            L"Role_Spectator, Role_Recorder");
 }
 
 TEST(ParticipantRole, IndexOfTheLowestRoleBit)
@@ -288,7 +289,7 @@ TEST(ParticipantDescription, UpdateTakesOnlyTheUpdatableParameters)
   EXPECT_EQ(p.GetIdentifier(), ParticipantIdentifier(1u, 1));
   EXPECT_EQ(p.GetRoleFlags(), kxhelper::Role_Presenter);
   EXPECT_EQ(p.GetDisplayName(), L"New");
-  EXPECT_EQ(p.GetNarrowText(), "");  // an empty parameter is taken as it is
+  EXPECT_EQ(p.GetNarrowText(), "");    // an empty parameter is taken as it is
   EXPECT_EQ(p.GetOptionalNumber(), 3); // absent from the update: kept
   EXPECT_FALSE(p.GetFlag());
   EXPECT_EQ(p.GetMask(1), 6u);

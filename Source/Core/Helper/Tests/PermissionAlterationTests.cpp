@@ -60,13 +60,12 @@ TEST_P(PermissionAlterationByteForm, SerializesAndReadsBack)
   EXPECT_EQ(PermissionAlterations(Tuple(GetParam().bytes)), GetParam().alterations);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PermissionAlterationByteForm,
-    testing::Values(ByteFormCase{Alterations({{0, 1}, {5, 3}}), Bytes{0x40, 0x30}},
-                    ByteFormCase{Alterations({{0, 2}, {11, 1}}), Bytes{0x80, 0x00, 0x01}},
-                    ByteFormCase{Alterations({}), Bytes{}},
-                    ByteFormCase{Alterations({{0, 3}, {1, 2}, {2, 1}, {3, 3}}), Bytes{0xE7}},
-                    ByteFormCase{Alterations({{13, 2}}), Bytes{0, 0, 0, 0x20}}));
+INSTANTIATE_TEST_SUITE_P(Cases, PermissionAlterationByteForm,
+                         testing::Values(ByteFormCase{Alterations({{0, 1}, {5, 3}}), Bytes{0x40, 0x30}},
+                                         ByteFormCase{Alterations({{0, 2}, {11, 1}}), Bytes{0x80, 0x00, 0x01}},
+                                         ByteFormCase{Alterations({}), Bytes{}},
+                                         ByteFormCase{Alterations({{0, 3}, {1, 2}, {2, 1}, {3, 3}}), Bytes{0xE7}},
+                                         ByteFormCase{Alterations({{13, 2}}), Bytes{0, 0, 0, 0x20}}));
 
 TEST(PermissionAlteration, ReadingSkipsZeroPairsAndKeepsTrailingZeroBytesOut)
 {
@@ -114,7 +113,8 @@ TEST(PermissionAlteration, ComputeGivesWhatTurnsOldIntoNew)
   const auto alterations = kxhelper::ComputePermissionAlterations(Set({{1, 1}}), Set({{1, 1}, {4, 2}}));
   EXPECT_EQ(alterations, Alterations({{1, 1}, {4, 3}}));
 
-  const ParticipantPermissionSet sets[] = {Set({}), Set({{0, 1}}), Set({{0, 2}, {13, 1}}), Set({{5, 1}, {6, 2}, {7, 1}})};
+  const ParticipantPermissionSet sets[] = {Set({}), Set({{0, 1}}), Set({{0, 2}, {13, 1}}),
+                                           Set({{5, 1}, {6, 2}, {7, 1}})};
   for (const auto& newSet : sets)
     for (const auto& oldSet : sets)
     {

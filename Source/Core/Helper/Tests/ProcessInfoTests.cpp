@@ -1,6 +1,6 @@
 #include "Core/Helper/Clock/DateTimeText.h"
-#include "Core/Helper/Process/GUIEnvironment.h"
 #include "Core/Helper/Network/LocalIPVector.h"
+#include "Core/Helper/Process/GUIEnvironment.h"
 #include "Core/Helper/Process/ProcessInfo.h"
 #include "Core/Helper/Process/ProcessOSX.h"
 #include "Platform/KXInstallation/KXTask.h"
@@ -21,10 +21,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <cctype>
 
 namespace ProcessInfoTestsDetail
 {
@@ -162,10 +162,10 @@ TEST(ProcessInfoArguments, StartedProcessReadsItsCommandLine)
   environment.Set("ZELIO_PROCESSINFO_CHILD", "1");
   std::string reason;
   int status = -1;
-  ASSERT_TRUE(KXTask::launch("/proc/self/exe",
-                             {"--gtest_filter=ProcessInfoChild.ReportsItsArguments", "-Module", "Host", "-RunAsAgent",
-                              "YES"},
-                             true, reason, &status))
+  ASSERT_TRUE(
+      KXTask::launch("/proc/self/exe",
+                     {"--gtest_filter=ProcessInfoChild.ReportsItsArguments", "-Module", "Host", "-RunAsAgent", "YES"},
+                     true, reason, &status))
       << reason;
   EXPECT_EQ(status, 0);
   // This process was started without them.
@@ -251,9 +251,9 @@ TEST(ProcessInfoAddresses, SelectsUpNonLoopbackIPv4InOrder)
     return item;
   };
   const std::vector<KXInterfaceAddress> list = {
-      entry("lo", true, true, true, "127.0.0.1"),      entry("eth0", true, false, true, "192.0.2.2"),
-      entry("eth0", true, false, false, "fd00::2"),    entry("eth1", false, false, true, "198.51.100.7"),
-      entry("wlan0", true, false, false, ""),          entry("wlan0", true, false, true, "203.0.113.9"),
+      entry("lo", true, true, true, "127.0.0.1"),   entry("eth0", true, false, true, "192.0.2.2"),
+      entry("eth0", true, false, false, "fd00::2"), entry("eth1", false, false, true, "198.51.100.7"),
+      entry("wlan0", true, false, false, ""),       entry("wlan0", true, false, true, "203.0.113.9"),
   };
   EXPECT_THAT(kxhelper::SelectLocalIPv4Addresses(list), testing::ElementsAre(L"192.0.2.2", L"203.0.113.9"));
 }

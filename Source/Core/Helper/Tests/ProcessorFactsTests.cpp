@@ -15,8 +15,8 @@ TEST(ProcessorFacts, ArchitectureFollowsTheMachine)
   utsname names{};
   ASSERT_EQ(uname(&names), 0);
   const std::string machine = names.machine;
-  const bool is64 = machine == "x86_64" || machine == "aarch64" || machine == "ppc64le" || machine == "riscv64" ||
-                    machine == "s390x";
+  const bool is64 =
+      machine == "x86_64" || machine == "aarch64" || machine == "ppc64le" || machine == "riscv64" || machine == "s390x";
   if (machine == "x86_64")
   {
     EXPECT_TRUE(kxhelper::IsProcessor64Bit());

@@ -1,8 +1,8 @@
 // The property handler: precedence of enforced, persistent and default domains, refused writes to
 // enforced keys, change notifications with the value from before the write, interceptors,
 // subscriptions, loading and the desktop program's domain updates.
-#include "Core/Helper/Settings/PropertyHandler.h"
 #include "Core/Helper/Settings/ISettingsDomainPersistent.h"
+#include "Core/Helper/Settings/PropertyHandler.h"
 #include "Core/Helper/Settings/SettingsDomainBase.h"
 #include "Core/Helper/Settings/SettingsDomainType.h"
 #include "Core/Helper/Tests/FakeStorageInterface.h"
@@ -96,7 +96,8 @@ TEST_F(PropertyHandlerTest, WritesToEnforcedKeysAreRefusedSilentlyForTheCaller)
   zeliotest::LogCapture capture;
   handler->AddDomains({Domain(kxhelper::Enforced, "Policy", 1, L"Count", int32_t(7))});
   int notified = 0;
-  handler->SubscribeValueChanged(L"Count", [&](const std::wstring&, const SettingVariant&) { ++notified; }, false);
+  handler->SubscribeValueChanged(
+      L"Count", [&](const std::wstring&, const SettingVariant&) { ++notified; }, false);
 
   Write(L"Count", int32_t(5));
 
@@ -106,7 +107,8 @@ TEST_F(PropertyHandlerTest, WritesToEnforcedKeysAreRefusedSilentlyForTheCaller)
   EXPECT_EQ(notified, 0);
 
   bool enforced = false;
-  handler->SubscribeEnforcedChanged(L"Count", [&](const std::wstring&, bool value) { enforced = value; }, true);
+  handler->SubscribeEnforcedChanged(
+      L"Count", [&](const std::wstring&, bool value) { enforced = value; }, true);
   EXPECT_TRUE(enforced);
 }
 
@@ -114,10 +116,13 @@ TEST_F(PropertyHandlerTest, SubscriberHearsThePreviousValueAfterTheWriteIsDone)
 {
   std::vector<int32_t> previous;
   std::vector<int32_t> readInside;
-  handler->SubscribeIntChanged(L"Count", [&](const std::wstring& key, int32_t value) {
-    previous.push_back(value);
-    readInside.push_back(handler->GetInt(key));
-  }, false);
+  handler->SubscribeIntChanged(
+      L"Count",
+      [&](const std::wstring& key, int32_t value) {
+        previous.push_back(value);
+        readInside.push_back(handler->GetInt(key));
+      },
+      false);
 
   Write(L"Count", int32_t(5));
   Write(L"Count", int32_t(5));
@@ -132,9 +137,12 @@ TEST_F(PropertyHandlerTest, OnlyTheFirstTypedSignalWithSlotsIsConsidered)
   int intCalls = 0;
   int boolCalls = 0;
   std::vector<SettingVariant> values;
-  handler->SubscribeIntChanged(L"Flag", [&](const std::wstring&, int32_t) { ++intCalls; }, false);
-  handler->SubscribeBoolChanged(L"Flag", [&](const std::wstring&, bool) { ++boolCalls; }, false);
-  handler->SubscribeValueChanged(L"Flag", [&](const std::wstring&, const SettingVariant& v) { values.push_back(v); }, false);
+  handler->SubscribeIntChanged(
+      L"Flag", [&](const std::wstring&, int32_t) { ++intCalls; }, false);
+  handler->SubscribeBoolChanged(
+      L"Flag", [&](const std::wstring&, bool) { ++boolCalls; }, false);
+  handler->SubscribeValueChanged(
+      L"Flag", [&](const std::wstring&, const SettingVariant& v) { values.push_back(v); }, false);
 
   Write(L"Flag", true);
 
@@ -148,8 +156,10 @@ TEST_F(PropertyHandlerTest, UndefinedPreviousValueReachesOnlyTheValueSignal)
   handler->AddProperty(L"Blank", SettingVariant(), StringKey);
   int typed = 0;
   std::vector<SettingVariant> values;
-  handler->SubscribeStringChanged(L"Blank", [&](const std::wstring&, std::wstring) { ++typed; }, false);
-  handler->SubscribeValueChanged(L"Blank", [&](const std::wstring&, const SettingVariant& v) { values.push_back(v); }, false);
+  handler->SubscribeStringChanged(
+      L"Blank", [&](const std::wstring&, std::wstring) { ++typed; }, false);
+  handler->SubscribeValueChanged(
+      L"Blank", [&](const std::wstring&, const SettingVariant& v) { values.push_back(v); }, false);
 
   Write(L"Blank", L"text");
 
@@ -164,8 +174,8 @@ TEST_F(PropertyHandlerTest, UndeclaredKeyIsWrittenButHasNoSubscribers)
   EXPECT_EQ(handler->GetPropertyFlags(L"Other"), 0u);
 
   int calls = 0;
-  const auto connection =
-      handler->SubscribeValueChanged(L"Other", [&](const std::wstring&, const SettingVariant&) { ++calls; }, true);
+  const auto connection = handler->SubscribeValueChanged(
+      L"Other", [&](const std::wstring&, const SettingVariant&) { ++calls; }, true);
   EXPECT_FALSE(connection.connected());
   EXPECT_EQ(calls, 1) << "called once, during the subscription";
 
@@ -198,13 +208,14 @@ TEST_F(PropertyHandlerTest, InterceptorDecidesWhatIsStoredAndWhetherAnybodyHears
     auto fresh = std::make_shared<PropertyHandler>(UserKind, 0);
     fresh->AddProperty(L"Count", int32_t(3), IntKey);
     int notifications = 0;
-    fresh->SubscribeIntChanged(L"Count", [&](const std::wstring&, int32_t) { ++notifications; }, false);
+    fresh->SubscribeIntChanged(
+        L"Count", [&](const std::wstring&, int32_t) { ++notifications; }, false);
     SettingVariant seen;
-    fresh->SubscribeSetInterceptor(L"Count", [&](const std::wstring&, const SettingVariant& value,
-                                                 const PropertyHandler::CommitFunction& commit) {
-      seen = value;
-      return c.interceptor(commit);
-    });
+    fresh->SubscribeSetInterceptor(
+        L"Count", [&](const std::wstring&, const SettingVariant& value, const PropertyHandler::CommitFunction& commit) {
+          seen = value;
+          return c.interceptor(commit);
+        });
 
     fresh->SetValue(L"Count", int32_t(5), false, kxhelper::ChangedByLogic);
 
@@ -218,11 +229,15 @@ TEST_F(PropertyHandlerTest, SubscribingWithCallNowCallsEverySlotOfThatSignalAgai
 {
   int first = 0;
   int second = 0;
-  handler->SubscribeIntChanged(L"Count", [&](const std::wstring&, int32_t) { ++first; }, true);
-  handler->SubscribeIntChanged(L"Count", [&](const std::wstring&, int32_t value) {
-    ++second;
-    EXPECT_EQ(value, 3);
-  }, true);
+  handler->SubscribeIntChanged(
+      L"Count", [&](const std::wstring&, int32_t) { ++first; }, true);
+  handler->SubscribeIntChanged(
+      L"Count",
+      [&](const std::wstring&, int32_t value) {
+        ++second;
+        EXPECT_EQ(value, 3);
+      },
+      true);
   EXPECT_EQ(first, 2);
   EXPECT_EQ(second, 1);
 }
@@ -239,10 +254,10 @@ TEST_F(PropertyHandlerTest, TypedReadsNeverConvert)
   EXPECT_FALSE(handler->GetBool(L"Missing"));
   EXPECT_EQ(handler->GetByteArrayPtrTuple(L"Name").get<0>(), 0u);
 
-  EXPECT_EQ(capture.Texts(), (std::vector<std::wstring>{
-                                 L"GetDouble failed for Count", L"GetInt failed for Big", L"GetInt64 failed for Count",
-                                 L"GetString failed for Flag", L"GetBool failed for Missing",
-                                 L"GetByteArrayPtrTuple failed for Name"}));
+  EXPECT_EQ(capture.Texts(),
+            (std::vector<std::wstring>{L"GetDouble failed for Count", L"GetInt failed for Big",
+                                       L"GetInt64 failed for Count", L"GetString failed for Flag",
+                                       L"GetBool failed for Missing", L"GetByteArrayPtrTuple failed for Name"}));
   EXPECT_EQ(handler->GetInt64(L"Big"), 1);
 }
 
@@ -260,7 +275,8 @@ TEST_F(PropertyHandlerTest, NamesOfKindsAndDomains)
 TEST_F(PropertyHandlerTest, DeclaringAgainReplacesDefaultAndSubscriptions)
 {
   int calls = 0;
-  const auto connection = handler->SubscribeIntChanged(L"Count", [&](const std::wstring&, int32_t) { ++calls; }, false);
+  const auto connection = handler->SubscribeIntChanged(
+      L"Count", [&](const std::wstring&, int32_t) { ++calls; }, false);
   handler->AddProperty(L"Count", int32_t(10), IntKey);
   EXPECT_FALSE(connection.connected());
   EXPECT_EQ(handler->GetInt(L"Count"), 10);
@@ -273,9 +289,11 @@ TEST_F(PropertyHandlerTest, LoadingNotifiesEveryDeclaredKeyWithItsDefault)
   auto storage = std::make_shared<zeliotest::FakeStorageInterface>();
   storage->items[L"Count"] = int32_t(12);
   std::vector<int32_t> previous;
-  handler->SubscribeIntChanged(L"Count", [&](const std::wstring&, int32_t value) { previous.push_back(value); }, false);
+  handler->SubscribeIntChanged(
+      L"Count", [&](const std::wstring&, int32_t value) { previous.push_back(value); }, false);
   std::vector<std::wstring> keys;
-  handler->SubscribeValueChanged(L"Name", [&](const std::wstring& key, const SettingVariant&) { keys.push_back(key); }, false);
+  handler->SubscribeValueChanged(
+      L"Name", [&](const std::wstring& key, const SettingVariant&) { keys.push_back(key); }, false);
 
   EXPECT_TRUE(handler->LoadFromStorage(storage, 0));
 
@@ -295,10 +313,12 @@ TEST_F(PropertyHandlerTest, ForEachPropertyWalksDeclaredKeysInOrder)
 {
   Write(L"Name", L"set");
   std::vector<std::pair<std::wstring, SettingVariant>> seen;
-  handler->ForEachProperty([&](const std::wstring& key, const PropertyFlags& flags, const SettingVariant& value) {
-    EXPECT_EQ(flags, handler->GetPropertyFlags(key));
-    seen.emplace_back(key, value);
-  }, true);
+  handler->ForEachProperty(
+      [&](const std::wstring& key, const PropertyFlags& flags, const SettingVariant& value) {
+        EXPECT_EQ(flags, handler->GetPropertyFlags(key));
+        seen.emplace_back(key, value);
+      },
+      true);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].first, L"Count");
   EXPECT_EQ(seen[1].first, L"Flag");
@@ -311,8 +331,10 @@ TEST_F(PropertyHandlerTest, DomainChangesNotifyChangedValuesAndEnforcement)
 {
   std::vector<SettingVariant> values;
   std::vector<bool> enforcement;
-  handler->SubscribeValueChanged(L"Count", [&](const std::wstring&, const SettingVariant& v) { values.push_back(v); }, false);
-  handler->SubscribeEnforcedChanged(L"Count", [&](const std::wstring&, bool e) { enforcement.push_back(e); }, false);
+  handler->SubscribeValueChanged(
+      L"Count", [&](const std::wstring&, const SettingVariant& v) { values.push_back(v); }, false);
+  handler->SubscribeEnforcedChanged(
+      L"Count", [&](const std::wstring&, bool e) { enforcement.push_back(e); }, false);
   zeliotest::LogCapture capture(100);
 
   handler->AddDomains({Domain(kxhelper::Enforced, "Policy", 1, L"Count", int32_t(7), 4),
@@ -338,11 +360,14 @@ TEST_F(PropertyHandlerTest, DomainChangesNotifyChangedValuesAndEnforcement)
 TEST_F(PropertyHandlerTest, ConcurrentWritersAndReadersSeeWholeValues)
 {
   std::atomic<int> notifications{0};
-  handler->SubscribeIntChanged(L"Count", [&](const std::wstring& key, int32_t) {
-    const int32_t now = handler->GetInt(key);
-    EXPECT_TRUE(now == 3 || (now >= 100 && now < 400));
-    ++notifications;
-  }, false);
+  handler->SubscribeIntChanged(
+      L"Count",
+      [&](const std::wstring& key, int32_t) {
+        const int32_t now = handler->GetInt(key);
+        EXPECT_TRUE(now == 3 || (now >= 100 && now < 400));
+        ++notifications;
+      },
+      false);
   std::vector<std::thread> threads;
   for (int t = 1; t <= 3; ++t)
     threads.emplace_back([this, t]() {

@@ -5,11 +5,11 @@
 #include "Core/Helper/Edition/Edition.h"
 #include "Core/Helper/Process/ProcessInfo.h"
 #include "Core/Helper/Settings/CreateStorageInterface.h"
+#include "Core/Helper/Settings/ISettingsDomainDefinitions.h"
 #include "Core/Helper/Settings/PropertyFlags.h"
 #include "Core/Helper/Settings/SettingsDomainDefinitions.h"
 #include "Core/Helper/Settings/SettingsDomainPersistent.h"
 #include "Core/Helper/Settings/StoragePlistOSX.h"
-#include "Core/Helper/Settings/ISettingsDomainDefinitions.h"
 #include "TestSupport/LogCapture.h"
 
 #include "Platform/Preferences/KXPreferences.h"
@@ -194,10 +194,10 @@ TEST_F(PropertyListStorage, PruningDiscountsEmptyInnerDictionariesLevelByLevel)
   storage->SaveInt(L"T\\M\\N\\Leaf", 1);
   // An empty dictionary deeper on the path stays unless the whole branch is empty.
   SetRaw("T", Value::dictionary({{"M", Value::dictionary({{"N", Value::dictionary({{"Leaf", Value::integer(1)}})},
-                                                           {"Other", Value::dictionary()}})}}));
+                                                          {"Other", Value::dictionary()}})}}));
   storage->DeleteValue(L"T\\M\\N\\Leaf");
-  EXPECT_EQ(Raw("T"), Value::dictionary({{"M", Value::dictionary({{"N", Value::dictionary()},
-                                                                   {"Other", Value::dictionary()}})}}));
+  EXPECT_EQ(Raw("T"), Value::dictionary(
+                          {{"M", Value::dictionary({{"N", Value::dictionary()}, {"Other", Value::dictionary()}})}}));
   storage->SaveInt(L"U\\M\\N\\Leaf", 1);
   storage->DeleteValue(L"U\\M\\N\\Leaf");
   EXPECT_FALSE(Raw("U"));
@@ -209,9 +209,10 @@ TEST_F(PropertyListStorage, OpeningMovesFlatPathKeysIntoTheNestedForm)
   SetRaw("Temp", Value::dictionary({{"Other", Value::integer(1)}}));
   auto storage = Open();
   EXPECT_FALSE(Raw("Temp\\SecurityPasswordExported"));
-  EXPECT_EQ(Raw("Temp"), Value::dictionary({{"Other", Value::integer(1)},
-                                            {"SecurityPasswordExported", Value::data({1, 2, 3})}}));
-  EXPECT_EQ(ToVector(*storage->LoadByteArray(L"Temp\\SecurityPasswordExported")), (std::vector<unsigned char>{1, 2, 3}));
+  EXPECT_EQ(Raw("Temp"),
+            Value::dictionary({{"Other", Value::integer(1)}, {"SecurityPasswordExported", Value::data({1, 2, 3})}}));
+  EXPECT_EQ(ToVector(*storage->LoadByteArray(L"Temp\\SecurityPasswordExported")),
+            (std::vector<unsigned char>{1, 2, 3}));
 }
 
 TEST_F(PropertyListStorage, ScopesOfTheStorages)

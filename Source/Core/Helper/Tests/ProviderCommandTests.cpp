@@ -19,7 +19,8 @@ TEST(ProviderCommand, Names)
   EXPECT_EQ(std::string(kxhelper::ChatHistoryProviderMarkAsDeliveryFailed), "ChatHistoryProvider_MarkAsDeliveryFailed");
   EXPECT_EQ(std::string(kxhelper::PushNotificationProviderCreateOrUpdateRegistrations),
             "PushNotificationProvider_CreateOrUpdateRegistrations");
-  EXPECT_EQ(std::string(kxhelper::PushNotificationProviderMobileWakeCommand), "PushNotificationProvider_MobileWakeCommand");
+  EXPECT_EQ(std::string(kxhelper::PushNotificationProviderMobileWakeCommand),
+            "PushNotificationProvider_MobileWakeCommand");
 }
 
 TEST(ProviderCommand, StoreIdentifiersAreFixedDistinctUuids)

@@ -54,11 +54,16 @@ TEST(ProxyOptions, EqualityTakesAllFourFields)
 TEST(ProxyOptions, HostAndPort)
 {
   const std::pair<std::wstring, std::wstring> cases[] = {
-      {L"10.0.0.1", L"10.0.0.1:443"},     {L"::1", L"[::1]:443"},
-      {L"fe80::1%eth0", L"[fe80::1%eth0]:443"}, {L"2001:db8::8a2e:370:7334", L"[2001:db8::8a2e:370:7334]:443"},
-      {L"::ffff:10.0.0.1", L"[::ffff:10.0.0.1]:443"}, {L"host", L"host:443"},
-      {L"[::1]", L"[::1]:443"},           {L"1:2", L"1:2:443"},
-      {L"", L":443"},                     {L"fe80::1%", L"fe80::1%:443"},
+      {L"10.0.0.1", L"10.0.0.1:443"},
+      {L"::1", L"[::1]:443"},
+      {L"fe80::1%eth0", L"[fe80::1%eth0]:443"},
+      {L"2001:db8::8a2e:370:7334", L"[2001:db8::8a2e:370:7334]:443"},
+      {L"::ffff:10.0.0.1", L"[::ffff:10.0.0.1]:443"},
+      {L"host", L"host:443"},
+      {L"[::1]", L"[::1]:443"},
+      {L"1:2", L"1:2:443"},
+      {L"", L":443"},
+      {L"fe80::1%", L"fe80::1%:443"},
   };
   for (const auto& [host, text] : cases)
     EXPECT_EQ(kxhelper::FormatHostAndPort(host, 443), text) << host;

@@ -67,7 +67,7 @@ TEST(RandomNumbers, ThreadNumbersAreEvenlySpread)
 
 TEST(RandomThreadGenerator, SeedsOnFirstDrawAndAgainOnTheMillionAndFirst)
 {
-  std::vector<uint32_t> seeds = {0u, 2147483652u};  // 0 keeps state 1; the second is 5 mod (2^31 - 1)
+  std::vector<uint32_t> seeds = {0u, 2147483652u}; // 0 keeps state 1; the second is 5 mod (2^31 - 1)
   size_t next = 0;
   ThreadRandomGenerator generator([&] { return seeds.at(next++); });
 

@@ -207,9 +207,9 @@ TEST(RecordConventionParams, EndpointRoomIdAndTime)
   EXPECT_TRUE(RecordConvention::TryGetParamTimeSet(extractor, 4, time));
   EXPECT_EQ(time, Time("20240131T235959"));
   zeliotest::LogCapture capture;
-  EXPECT_FALSE(RecordConvention::TryGetParamTimeSet(extractor, 5, time));  // not-a-date-time
-  EXPECT_FALSE(RecordConvention::TryGetParamTimeSet(extractor, 8, time));  // does not parse
-  EXPECT_FALSE(RecordConvention::TryGetParamTimeSet(extractor, 9, time));  // absent
+  EXPECT_FALSE(RecordConvention::TryGetParamTimeSet(extractor, 5, time)); // not-a-date-time
+  EXPECT_FALSE(RecordConvention::TryGetParamTimeSet(extractor, 8, time)); // does not parse
+  EXPECT_FALSE(RecordConvention::TryGetParamTimeSet(extractor, 9, time)); // absent
   EXPECT_EQ(time, Time("20240131T235959"));
 }
 

@@ -31,7 +31,8 @@ protected:
   // Milliseconds since the manual clock's start.
   long Elapsed() const
   {
-    return static_cast<long>((m_Clock->Now() - zeliotest::ManualDeadlineTimerFactory::DefaultStart()).total_milliseconds());
+    return static_cast<long>(
+        (m_Clock->Now() - zeliotest::ManualDeadlineTimerFactory::DefaultStart()).total_milliseconds());
   }
 
   std::function<void()> Recorder(boost::posix_time::time_duration handlerTakes = boost::posix_time::time_duration())
@@ -43,7 +44,7 @@ protected:
   }
 
   boost::shared_ptr<zeliotest::ManualDeadlineTimerFactory> m_Clock =
-    boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();
+      boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();
   kxasyncwrapper::RecurringTimerFactory m_Factory{m_Clock};
   std::vector<long> m_Ticks;
   const std::size_t m_RunningBefore = kxasyncwrapper::GetRunningRecurringTimerCount();
@@ -141,12 +142,12 @@ TEST_F(RecurringTimerManual, StopFromTheTickHandlerLetsItFinishAndArmsNothing)
   int ticks = 0;
   bool finished = false;
   auto timer = m_Factory.CreateTimer(
-    [&]() {
-      ++ticks;
-      self->Stop();
-      finished = true;
-    },
-    milliseconds(300));
+      [&]() {
+        ++ticks;
+        self->Stop();
+        finished = true;
+      },
+      milliseconds(300));
   self = timer;
   timer->Start();
   m_Clock->Advance(seconds(2));
@@ -222,7 +223,8 @@ TEST(RecurringTimerOwnership, StartWithoutASharedOwnerThrows)
 {
   const std::size_t runningBefore = kxasyncwrapper::GetRunningRecurringTimerCount();
   zeliotest::ManualDeadlineTimerFactory clock;
-  kxasyncwrapper::RecurringTimer timer(clock.CreateTimer(), []() {}, milliseconds(1), true, false);
+  kxasyncwrapper::RecurringTimer timer(
+      clock.CreateTimer(), []() {}, milliseconds(1), true, false);
   EXPECT_THROW(timer.Start(), boost::bad_weak_ptr);
   EXPECT_EQ(kxasyncwrapper::GetRunningRecurringTimerCount(), runningBefore);
 }
@@ -249,11 +251,11 @@ TEST(RecurringTimerDefaultService, StopAllStopsTimersTickingOnWorkers)
   {
     auto first = std::make_shared<std::atomic<bool>>(false);
     timers.push_back(factory.CreateTimer(
-      [&ticked, first]() {
-        if (!first->exchange(true))
-          ++ticked;
-      },
-      milliseconds(1)));
+        [&ticked, first]() {
+          if (!first->exchange(true))
+            ++ticked;
+        },
+        milliseconds(1)));
     timers.back()->SetStopHandler([&stopped]() { ++stopped; });
     timers.back()->Start();
   }
@@ -261,7 +263,7 @@ TEST(RecurringTimerDefaultService, StopAllStopsTimersTickingOnWorkers)
   kxasyncwrapper::StopAllRecurringTimers();
   EXPECT_EQ(stopped, Timers);
   EXPECT_TRUE(zeliotest::WaitUntil([]() { return kxasyncwrapper::GetRunningRecurringTimerCount() == 0; }));
-  timers.front()->Start(); // refused: stops at once
+  timers.front()->Start();    // refused: stops at once
   EXPECT_EQ(stopped, Timers); // its stop handler was taken out by the first stop
   EXPECT_FALSE(kxasyncwrapper::IsRecurringTimerRegistered(*timers.front()));
 }

@@ -34,12 +34,12 @@ TEST(ResultVocabularyEndSessionReason, NamesAndNumbers)
       {9, L"ShutdownKestrix"},
       {12, L"IPC_Error"},
       {17, L"MeetingAccessDenied"},
-      {18, L"18"},  // no name
+      {18, L"18"}, // no name
       {19, L"ParticipantNotGracefullyRemoved"},
       {29, L"InvalidDataOnUdpConnection"},
       {33, L"AuthenticationTimeout"},
       {34, L"34"},
-      {0xFFFFFFFF, L"-1"},  // signed decimal
+      {0xFFFFFFFF, L"-1"}, // signed decimal
   };
   for (const auto& c : cases)
     EXPECT_EQ(kxhelper::EndSessionReasonToString(c.reason), c.text) << c.reason;
@@ -88,12 +88,8 @@ TEST(ResultVocabularySecureNetwork, ConnectionModesPrintNameOnlyWhenKnown)
     unsigned value;
     const char* text;
   } cases[] = {
-      {0, "Undefined (0)"},
-      {1, "Unicast (1)"},
-      {2, "Multicast (2)"},
-      {3, "UnicastWithoutClientAuth (3)"},
-      {4, "(4)"},
-      {200, "(200)"},
+      {0, "Undefined (0)"}, {1, "Unicast (1)"}, {2, "Multicast (2)"}, {3, "UnicastWithoutClientAuth (3)"},
+      {4, "(4)"},           {200, "(200)"},
   };
   for (const auto& c : cases)
   {

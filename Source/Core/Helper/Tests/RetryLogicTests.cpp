@@ -96,8 +96,8 @@ public:
   TestHandle(SendOperation send, std::uint32_t destination, const BCommand& command, AnswerCallback answer,
              std::uint32_t retries, boost::asio::io_context& io, const boost::posix_time::time_duration& delay,
              const boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory>& timers, bool retryable)
-    : RetryHandle(std::move(send), destination, command, std::move(answer), retries, io, delay, timers),
-      m_Retryable(retryable)
+    : RetryHandle(std::move(send), destination, command, std::move(answer), retries, io, delay, timers)
+    , m_Retryable(retryable)
   {
   }
 
@@ -120,7 +120,9 @@ public:
 
   TestRetryLogic(boost::asio::io_context& io, boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory> timers,
                  Settings settings)
-    : m_IO(io), m_Timers(std::move(timers)), m_Settings(settings)
+    : m_IO(io)
+    , m_Timers(std::move(timers))
+    , m_Settings(settings)
   {
   }
 
@@ -178,7 +180,7 @@ protected:
   std::vector<Answer> m_Answers;
   boost::asio::io_context m_IO;
   boost::shared_ptr<zeliotest::ManualDeadlineTimerFactory> m_Clock =
-    boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();
+      boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();
   FakeTransport m_Transport;
   BCommand m_Command{BCommand(42)};
   boost::shared_ptr<TestRetryLogic> m_Logic;
@@ -276,12 +278,11 @@ TEST_F(RetryLogicHandle, APositiveDelayWaitsOnTheTimerBeforeEachResend)
   ASSERT_EQ(m_Answers.size(), 1u);
   EXPECT_FALSE(m_Answers[0].error);
   const std::wstring waiting =
-    L"RetryHandle::HandleRetry(): Trying resend to 7 failed with error RCommand:1, waiting 00:00:30 (";
+      L"RetryHandle::HandleRetry(): Trying resend to 7 failed with error RCommand:1, waiting 00:00:30 (";
   const std::wstring resending = L"RetryHandle::HandleTimer(): Resending to 7, Bcmd: " + Cmd() + L", (";
-  EXPECT_EQ(log.Texts(), (std::vector<std::wstring>{waiting + L"2 retries remaining) BCmd: " + Cmd(),
-                                                    resending + L"2 retries remaining)",
-                                                    waiting + L"1 retries remaining) BCmd: " + Cmd(),
-                                                    resending + L"1 retries remaining)"}));
+  EXPECT_EQ(log.Texts(), (std::vector<std::wstring>{
+                             waiting + L"2 retries remaining) BCmd: " + Cmd(), resending + L"2 retries remaining)",
+                             waiting + L"1 retries remaining) BCmd: " + Cmd(), resending + L"1 retries remaining)"}));
 }
 
 TEST_F(RetryLogicHandle, DelayWithFractionPrintsTheFraction)
@@ -347,8 +348,8 @@ TEST_F(RetryLogicHandle, StopBetweenTimerExpiryAndResendStillAnswers)
   m_Transport.Ack(0, RCommandError(kxrcmd::RCommandTimeout));
   Pump();
   boost::shared_ptr<TestHandle> handle = m_Logic->m_LastHandle.lock();
-  handle->Stop();                // queued on the strand
-  m_Clock->Advance(seconds(1));  // the timer completes and queues its resend behind the stop
+  handle->Stop();               // queued on the strand
+  m_Clock->Advance(seconds(1)); // the timer completes and queues its resend behind the stop
   handle.reset();
   Pump();
   EXPECT_EQ(m_Transport.Count(), 1u);
@@ -430,7 +431,7 @@ TEST_F(RetryLogicHandle, ADroppedAcknowledgementHandlerFiresTheGuardOnce)
                                        L"You got saved by the safety net",
                                        L"RetryHandle::HandleRetry(): Trying resend to 7 failed with error RCommand:5, "
                                        L"not retrying (0 retries would remain) BCmd: " +
-                                         Cmd()}));
+                                           Cmd()}));
 }
 
 TEST_F(RetryLogicHandle, AGuardFailureIsRetriedLikeAnyOther)
@@ -477,12 +478,12 @@ TEST_F(RetryLogicHandle, DestroyingAPendingHandleAnswersCancelWithoutAHandle)
   std::vector<boost::system::error_code> errors;
   {
     auto handle = boost::make_shared<TestHandle>(
-      m_Transport.Operation(), 7, m_Command,
-      [&](const boost::system::error_code& error, const BCommand&, const boost::shared_ptr<RetryHandle>& h) {
-        errors.push_back(error);
-        handleGiven.push_back(static_cast<bool>(h));
-      },
-      0, m_IO, boost::posix_time::time_duration(), m_Clock, true);
+        m_Transport.Operation(), 7, m_Command,
+        [&](const boost::system::error_code& error, const BCommand&, const boost::shared_ptr<RetryHandle>& h) {
+          errors.push_back(error);
+          handleGiven.push_back(static_cast<bool>(h));
+        },
+        0, m_IO, boost::posix_time::time_duration(), m_Clock, true);
     handle->Start();
     Pump();
   } // the posted start has run; only the transmission's weak reference is left
@@ -525,8 +526,9 @@ TEST(RetryLogicConcurrency, EveryRequesterHearsExactlyOnce)
   std::mutex answersMutex;
   std::map<int, int> answers;
   {
-    auto logic = boost::make_shared<TestRetryLogic>(io, boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory>(),
-                                                    TestRetryLogic::Settings{2, boost::posix_time::time_duration(), true});
+    auto logic =
+        boost::make_shared<TestRetryLogic>(io, boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory>(),
+                                           TestRetryLogic::Settings{2, boost::posix_time::time_duration(), true});
     std::atomic<bool> acking{true};
     std::vector<std::thread> ackers;
     for (int a = 0; a < 3; ++a)
@@ -550,19 +552,25 @@ TEST(RetryLogicConcurrency, EveryRequesterHearsExactlyOnce)
           }
           switch (random() % 3)
           {
-            case 0: ack(boost::system::error_code(), BCommand(1)); break;
-            case 1: ack(RCommandError(kxrcmd::RCommandTimeout), BCommand()); break;
-            default: break; // dropped: the guard answers for it
+          case 0:
+            ack(boost::system::error_code(), BCommand(1));
+            break;
+          case 1:
+            ack(RCommandError(kxrcmd::RCommandTimeout), BCommand());
+            break;
+          default:
+            break; // dropped: the guard answers for it
           }
         }
       });
 
     for (int r = 0; r < Requests; ++r)
     {
-      logic->Send(static_cast<std::uint32_t>(r), BCommand(2), send, [&, r](const boost::system::error_code&, const BCommand&) {
-        std::lock_guard<std::mutex> lock(answersMutex);
-        ++answers[r];
-      });
+      logic->Send(static_cast<std::uint32_t>(r), BCommand(2), send,
+                  [&, r](const boost::system::error_code&, const BCommand&) {
+                    std::lock_guard<std::mutex> lock(answersMutex);
+                    ++answers[r];
+                  });
       if (r == Requests / 2)
         logic->Stop(); // later requests are answered Cancel at once
     }

@@ -40,7 +40,7 @@ TEST(RouteRecordRequest, EmptyRequestCarriesOnlyTheClientInfo)
 TEST(RouteRecordRequest, FullRequestRoundTrips)
 {
   boost::uuids::uuid key{};
-  key.data[15] = 1;  // first eight bytes zero: still not nil
+  key.data[15] = 1; // first eight bytes zero: still not nil
   kxhelper::SmartAccessData smartAccess;
   smartAccess.SetAccess(2);
   smartAccess.SetSessionSecret(Tuple({9}));
@@ -123,7 +123,7 @@ TEST(RouteRecordResponse, GrantedAnswerAndLegacyText)
 {
   BCommand answer = GrantedAnswer();
   answer.AddParamByteArray(16, Tuple({5, 6}));
-  answer.AddParamInt(17, 99);  // not read for a granted route
+  answer.AddParamInt(17, 99); // not read for a granted route
   const RequestRouteResponseData response(answer);
   EXPECT_EQ(response.GetResultCode(), 0u);
   EXPECT_EQ(response.GetRouterIp(), L"10.1.2.3");

@@ -101,8 +101,16 @@ TEST(RoutedCommandErrorCategory, NameAndMessages)
 {
   EXPECT_STREQ(kxrcmd::GetErrorCategory().name(), "RCommand");
   const std::vector<std::pair<int, std::string>> cases = {
-    {0, "Success"}, {1, "Timeout"}, {2, "No route"}, {3, "Cancel"}, {4, "Command not handled by receiver"},
-    {5, "Unknown error"}, {6, "No Keepalive"}, {7, "Unknown error 7"}, {9, "Unknown error 9"}, {-1, "Unknown error -1"},
+      {0, "Success"},
+      {1, "Timeout"},
+      {2, "No route"},
+      {3, "Cancel"},
+      {4, "Command not handled by receiver"},
+      {5, "Unknown error"},
+      {6, "No Keepalive"},
+      {7, "Unknown error 7"},
+      {9, "Unknown error 9"},
+      {-1, "Unknown error -1"},
   };
   for (const auto& item : cases)
     EXPECT_EQ(kxrcmd::MakeRCommandErrorCode(item.first).message(), item.second) << item.first;
@@ -117,7 +125,7 @@ TEST(RoutedCommandErrorCategory, NameAndMessages)
 TEST(RoutedCommandErrorCategory, AckResultsMapToCodes)
 {
   const std::vector<std::pair<uint32_t, int>> cases = {
-    {0, 5}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 5}, {6, 4}, {7, 5}, {8, 6}, {9, 5}, {0xFFFFFFFF, 5},
+      {0, 5}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 5}, {6, 4}, {7, 5}, {8, 6}, {9, 5}, {0xFFFFFFFF, 5},
   };
   for (const auto& item : cases)
   {
@@ -319,11 +327,12 @@ TEST_F(RCmdAckMapTest, TimeoutCallsWithTimeoutAndSenderZero)
     done = true;
   };
   RCmdAckMap::AddAckHandler(
-    id, 1, [&, callback](kxrcmd::AckResult result, uint32_t sender, const kxhelper::ByteArrayTuple& payload) {
-      kxrcmd::AckWrapper(callback, result, sender, payload);
-      log.Handler(id)(result, sender, payload);
-    },
-    20ms);
+      id, 1,
+      [&, callback](kxrcmd::AckResult result, uint32_t sender, const kxhelper::ByteArrayTuple& payload) {
+        kxrcmd::AckWrapper(callback, result, sender, payload);
+        log.Handler(id)(result, sender, payload);
+      },
+      20ms);
   ASSERT_TRUE(log.WaitForCalls(1));
   const auto call = log.Calls().at(0);
   EXPECT_EQ(call.result, kxrcmd::AckTimeout);
@@ -421,13 +430,13 @@ TEST_F(RCmdAckMapTest, HandlersMayUseTheMapThemselves)
   const uint32_t first = NewId();
   const uint32_t second = NewId();
   RCmdAckMap::AddAckHandler(
-    first, 1,
-    [&](kxrcmd::AckResult result, uint32_t sender, const kxhelper::ByteArrayTuple& payload) {
-      log.Handler(first)(result, sender, payload);
-      RCmdAckMap::AddAckHandler(second, 1, log.Handler(second), NoTimeout);
-      RCmdAckMap::RemoveAckHandler(second, 1, 0, kxrcmd::AckNoRoute, Empty());
-    },
-    NoTimeout);
+      first, 1,
+      [&](kxrcmd::AckResult result, uint32_t sender, const kxhelper::ByteArrayTuple& payload) {
+        log.Handler(first)(result, sender, payload);
+        RCmdAckMap::AddAckHandler(second, 1, log.Handler(second), NoTimeout);
+        RCmdAckMap::RemoveAckHandler(second, 1, 0, kxrcmd::AckNoRoute, Empty());
+      },
+      NoTimeout);
   RCmdAckMap::CancelAll(false);
   EXPECT_EQ(log.Results(), (std::vector<kxrcmd::AckResult>{kxrcmd::AckCancel, kxrcmd::AckNoRoute}));
 }
@@ -449,14 +458,14 @@ TEST_F(RCmdAckMapTest, EveryHandlerFiresExactlyOnceUnderRaces)
     for (uint32_t i = 0; i < Count; ++i)
     {
       RCmdAckMap::AddAckHandler(
-        first + i, 7,
-        [&, i](kxrcmd::AckResult, uint32_t, const kxhelper::ByteArrayTuple&) {
-          ++fired[i];
-          ++total;
-          std::lock_guard<std::mutex> lock(mutex);
-          changed.notify_all();
-        },
-        std::chrono::milliseconds(i % 3));
+          first + i, 7,
+          [&, i](kxrcmd::AckResult, uint32_t, const kxhelper::ByteArrayTuple&) {
+            ++fired[i];
+            ++total;
+            std::lock_guard<std::mutex> lock(mutex);
+            changed.notify_all();
+          },
+          std::chrono::milliseconds(i % 3));
     }
   });
   auto answerer = [&](uint32_t offset) {

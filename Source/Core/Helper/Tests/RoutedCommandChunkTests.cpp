@@ -94,8 +94,12 @@ std::string ThrownText(const std::function<void()>& action)
 // the first chunk's data.
 Bytes Opening(uint32_t total, const Bytes& data)
 {
-  Bytes bytes = {107, 0, static_cast<unsigned char>(total), static_cast<unsigned char>(total >> 8),
-                 static_cast<unsigned char>(total >> 16), static_cast<unsigned char>(total >> 24)};
+  Bytes bytes = {107,
+                 0,
+                 static_cast<unsigned char>(total),
+                 static_cast<unsigned char>(total >> 8),
+                 static_cast<unsigned char>(total >> 16),
+                 static_cast<unsigned char>(total >> 24)};
   bytes.insert(bytes.end(), data.begin(), data.end());
   return bytes;
 }
@@ -129,10 +133,33 @@ TEST(RoutedChunkSend, HeaderBytesOfASingleChunk)
   EXPECT_EQ(chunk.segmentFlags, 3);
   const uint32_t id = HeaderOf(chunk).CommandID;
   EXPECT_EQ(id, next);
-  const Bytes expected = {0x18, 0x00, 0x03, 0x00, 0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11,
-                          static_cast<unsigned char>(id), static_cast<unsigned char>(id >> 8),
-                          static_cast<unsigned char>(id >> 16), static_cast<unsigned char>(id >> 24),
-                          0x03, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0xAA, 0xBB, 0xCC};
+  const Bytes expected = {0x18,
+                          0x00,
+                          0x03,
+                          0x00,
+                          0x88,
+                          0x77,
+                          0x66,
+                          0x55,
+                          0x44,
+                          0x33,
+                          0x22,
+                          0x11,
+                          static_cast<unsigned char>(id),
+                          static_cast<unsigned char>(id >> 8),
+                          static_cast<unsigned char>(id >> 16),
+                          static_cast<unsigned char>(id >> 24),
+                          0x03,
+                          0x00,
+                          0x00,
+                          0x00,
+                          0x03,
+                          0x00,
+                          0x00,
+                          0x00,
+                          0xAA,
+                          0xBB,
+                          0xCC};
   EXPECT_EQ(PayloadOf(chunk), expected);
 }
 
@@ -145,7 +172,7 @@ TEST(RoutedChunkSend, LargeContentSplitsWithConsecutiveIdsAndFlags)
     if (withHandler)
       handler = [](kxrcmd::AckResult, uint32_t, const kxhelper::ByteArrayTuple&) {};
     const auto chunks =
-      RouterCmd::ChunkPayload(Tuple(content), 9, 8, tRouterCmd::ContentBCommand, 1h, handler, NoLimit);
+        RouterCmd::ChunkPayload(Tuple(content), 9, 8, tRouterCmd::ContentBCommand, 1h, handler, NoLimit);
     ASSERT_EQ(chunks.size(), 3u);
     const std::vector<uint16_t> sizes = {32744, 32744, 4512};
     const std::vector<uint16_t> flags = {1, 0, static_cast<uint16_t>(withHandler ? 14 : 2)};
@@ -160,8 +187,7 @@ TEST(RoutedChunkSend, LargeContentSplitsWithConsecutiveIdsAndFlags)
       EXPECT_EQ(header.offsetToData, 0);
       EXPECT_EQ(chunks[i].length, 24u + sizes[i]);
       EXPECT_LE(chunks[i].length, 32768u);
-      EXPECT_TRUE(std::equal(content.begin() + offset, content.begin() + offset + sizes[i],
-                             chunks[i].GetData() + 24));
+      EXPECT_TRUE(std::equal(content.begin() + offset, content.begin() + offset + sizes[i], chunks[i].GetData() + 24));
       offset += sizes[i];
     }
   }
@@ -176,17 +202,13 @@ TEST(RoutedChunkSend, ChunkSizeIsClampedTo1024To32744)
     std::vector<uint16_t> chunkSizes;
   };
   const std::vector<Case> cases = {
-    {100, 3000, {1024, 1024, 952}},
-    {0, 1025, {1024, 1}},
-    {1024, 1024, {1024}},
-    {1025, 2050, {1025, 1025}},
-    {32745, 32745, {32744, 1}},
-    {NoLimit, 32744, {32744}},
+      {100, 3000, {1024, 1024, 952}}, {0, 1025, {1024, 1}},       {1024, 1024, {1024}},
+      {1025, 2050, {1025, 1025}},     {32745, 32745, {32744, 1}}, {NoLimit, 32744, {32744}},
   };
   for (const Case& c : cases)
   {
-    const auto chunks = RouterCmd::ChunkPayload(Tuple(Pattern(c.contentSize)), 1, 2, 1, 1s, RCmdAckMap::AckHandler(),
-                                                c.maxChunkSize);
+    const auto chunks =
+        RouterCmd::ChunkPayload(Tuple(Pattern(c.contentSize)), 1, 2, 1, 1s, RCmdAckMap::AckHandler(), c.maxChunkSize);
     std::vector<uint16_t> sizes;
     for (const auto& chunk : chunks)
       sizes.push_back(HeaderOf(chunk).lengthOfData);
@@ -205,8 +227,8 @@ TEST(RoutedChunkSend, EmptyContentIsOneEmptyChunkThatCarriesTheAcknowledgement)
   RCmdAckMap::CancelAll(false);
   std::vector<kxrcmd::AckResult> results;
   const auto chunks = RouterCmd::ChunkPayload(
-    kxhelper::ByteArrayTuple(0, boost::shared_array<unsigned char>()), 4, 5, tRouterCmd::ContentCCommands, 1h,
-    [&](kxrcmd::AckResult result, uint32_t, const kxhelper::ByteArrayTuple&) { results.push_back(result); }, NoLimit);
+      kxhelper::ByteArrayTuple(0, boost::shared_array<unsigned char>()), 4, 5, tRouterCmd::ContentCCommands, 1h,
+      [&](kxrcmd::AckResult result, uint32_t, const kxhelper::ByteArrayTuple&) { results.push_back(result); }, NoLimit);
   ASSERT_EQ(chunks.size(), 1u);
   const tRouterCmd header = HeaderOf(chunks[0]);
   EXPECT_EQ(header.flags, 15);
@@ -235,13 +257,13 @@ TEST(RoutedChunkSend, CallbackIsRegisteredUnderTheLastChunkAndTarget)
   boost::system::error_code error;
   kxhelper::BCommand received;
   const auto chunks = RouterCmd::SerializeBCmd(
-    command, 0x0A0B0C0D, 3,
-    [&](const boost::system::error_code& e, const kxhelper::BCommand& a) {
-      ++calls;
-      error = e;
-      received = a;
-    },
-    1h, NoLimit);
+      command, 0x0A0B0C0D, 3,
+      [&](const boost::system::error_code& e, const kxhelper::BCommand& a) {
+        ++calls;
+        error = e;
+        received = a;
+      },
+      1h, NoLimit);
   ASSERT_EQ(chunks.size(), 2u);
   EXPECT_EQ(HeaderOf(chunks[0]).CommandType, 1);
   const uint32_t lastId = HeaderOf(chunks[1]).CommandID;
@@ -264,8 +286,8 @@ TEST(RoutedChunkSend, FramedCommandRecordsAreScrambledAsOnAConnection)
   const std::vector<CCommand> commands = {CCommand(kxhelper::CMD_PING, ping, 2),
                                           CCommand(kxhelper::CMD_DATA_STREAM, stream, 2), CCommand(20)};
   EXPECT_EQ(RouterCmd::MakeCCommandRecords(commands),
-            (Bytes{0x10, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x81,  // type 16 scrambled
-                   0x6B, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x02,  // type 107 as it is
+            (Bytes{0x10, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x81, // type 16 scrambled
+                   0x6B, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x02, // type 107 as it is
                    0x14, 0x00, 0x00, 0x00, 0x00, 0x00}));
 }
 
@@ -346,12 +368,13 @@ TEST_F(RoutedChunkReceive, GapOrRepeatedFirstIdIsAMissingChunkAndIdlesTheSender)
     router.AddCCommand(Chunk(7, 100, 1, {1}));
     router.AddCCommand(Chunk(7, 101, 0, {2}));
     EXPECT_EQ(ThrownText([&] { router.AddCCommand(Chunk(7, bad, 0, {3})); }), "Chunk is missing from big command")
-      << bad;
+        << bad;
     // Idle again: the rest of the sequence has no first chunk.
-    EXPECT_EQ(ThrownText([&] { router.AddCCommand(Chunk(7, 102, 2, {4})); }), "First chunk is missing from big command");
+    EXPECT_EQ(ThrownText([&] { router.AddCCommand(Chunk(7, 102, 2, {4})); }),
+              "First chunk is missing from big command");
   }
   EXPECT_TRUE(
-    capture.Contains(L"RouterCmd::AddCCommand(): Discard command (0 Bytes) because first chunk was not received."));
+      capture.Contains(L"RouterCmd::AddCCommand(): Discard command (0 Bytes) because first chunk was not received."));
 }
 
 TEST_F(RoutedChunkReceive, NewFirstChunkRestartsTheSequence)
@@ -362,7 +385,7 @@ TEST_F(RoutedChunkReceive, NewFirstChunkRestartsTheSequence)
   EXPECT_TRUE(capture.Contains(L"RouterCmd::AddCCommand(): Received beginning of new stream, but previous was not "
                                L"finished. Discard old data (5 Bytes)."));
   EXPECT_FALSE(router.AddCCommand(Chunk(7, 501, 0, {7})));
-  EXPECT_FALSE(router.AddCCommand(Chunk(7, 501, 0, {7})));  // duplicate of the new sequence
+  EXPECT_FALSE(router.AddCCommand(Chunk(7, 501, 0, {7}))); // duplicate of the new sequence
   EXPECT_TRUE(router.AddCCommand(Chunk(7, 502, 2, {8})));
   EXPECT_EQ(TakeContent(router), (Bytes{5, 6, 7, 8}));
 }
@@ -383,7 +406,7 @@ TEST_F(RoutedChunkReceive, IdsWrapAround)
 {
   router.AddCCommand(Chunk(3, 0xFFFFFFFF, 1, Opening(3, {1})));
   router.AddCCommand(Chunk(3, 0, 0, {2}));
-  EXPECT_FALSE(router.AddCCommand(Chunk(3, 0, 0, {9})));  // a duplicate across the wrap
+  EXPECT_FALSE(router.AddCCommand(Chunk(3, 0, 0, {9}))); // a duplicate across the wrap
   ASSERT_TRUE(router.AddCCommand(Chunk(3, 1, 2, {3})));
   EXPECT_EQ(TakeContent(router), (Bytes{1, 2, 3}));
 }
@@ -409,7 +432,7 @@ TEST_F(RoutedChunkReceive, ContentArrivingWhileAnotherWaitsLosesBoth)
 TEST_F(RoutedChunkReceive, DataStartsAfterTheGapAndTrailingBytesAreLogged)
 {
   const CCommand chunk = Chunk(1, 5, 3, Record({0x42}), 4, 3);
-  EXPECT_EQ(chunk.GetData()[28], 107);  // the record starts 28 bytes into the payload
+  EXPECT_EQ(chunk.GetData()[28], 107); // the record starts 28 bytes into the payload
   ASSERT_TRUE(router.AddCCommand(chunk));
   EXPECT_EQ(TakeContent(router), Bytes{0x42});
   EXPECT_TRUE(capture.Contains(L"RouterCmd::AddCCommand(): Data remaining (3 Bytes)"));
@@ -441,15 +464,15 @@ TEST(RoutedChunkMalformed, HeaderThatDisagreesWithTheBytesThrows)
     std::string error;
   };
   const std::vector<Case> cases = {
-    {Bytes(23, 0), "Command too short"},
-    {Bytes(), "Command too short"},
-    {with(23, 0, 4), "Header too short"},
-    {with(0, 0, 4), "Header too short"},
-    {with(29, 0, 0), "Not enough data for header"},
-    {with(0xFFFF, 0, 0), "Not enough data for header"},
-    {with(24, 0, 5), "Not enough data for offsetToData and lengthOfData"},
-    {with(24, 1, 4), "Not enough data for offsetToData and lengthOfData"},
-    {with(28, 0xFFFF, 0xFFFF), "Not enough data for offsetToData and lengthOfData"},
+      {Bytes(23, 0), "Command too short"},
+      {Bytes(), "Command too short"},
+      {with(23, 0, 4), "Header too short"},
+      {with(0, 0, 4), "Header too short"},
+      {with(29, 0, 0), "Not enough data for header"},
+      {with(0xFFFF, 0, 0), "Not enough data for header"},
+      {with(24, 0, 5), "Not enough data for offsetToData and lengthOfData"},
+      {with(24, 1, 4), "Not enough data for offsetToData and lengthOfData"},
+      {with(28, 0xFFFF, 0xFFFF), "Not enough data for offsetToData and lengthOfData"},
   };
   for (const Case& c : cases)
   {
@@ -524,7 +547,8 @@ class ScopedProcessBudget
 {
 public:
   explicit ScopedProcessBudget(uint64_t headroom)
-      : m_Budget(RouterCmd::GetProcessBudget()), m_Saved(m_Budget.GetLimit())
+    : m_Budget(RouterCmd::GetProcessBudget())
+    , m_Saved(m_Budget.GetLimit())
   {
     m_Budget.SetLimit(m_Budget.GetUsed() + headroom);
   }
@@ -545,8 +569,8 @@ TEST(RoutedChunkBounds, ProcessBudgetCoversEveryReassemblerTogether)
     const char* name;
     size_t routers;
     size_t contents;
-    bool singleChunk;  // one complete chunk that waits to be taken, else two chunks in progress
-    int firstRefused;  // -1: none
+    bool singleChunk; // one complete chunk that waits to be taken, else two chunks in progress
+    int firstRefused; // -1: none
   };
   const std::vector<Case> cases = {
       {"one reassembler, senders under the budget", 1, 5, false, -1},
@@ -697,7 +721,7 @@ TEST(RoutedChunkDeserialize, ReadCCommandStaysInsideTheBuffer)
   ASSERT_TRUE(RouterCmd::ReadCCommand(bytes.data(), offset, bytes.size(), command));
   EXPECT_EQ(offset, 8u);
   EXPECT_EQ(command.type, 16);
-  EXPECT_EQ(PayloadOf(command), (Bytes{0x01, 0x02}));  // descrambled
+  EXPECT_EQ(PayloadOf(command), (Bytes{0x01, 0x02})); // descrambled
   // A length of 4 GiB - 1 with 0 bytes behind it, a short header, an offset past the end.
   EXPECT_FALSE(RouterCmd::ReadCCommand(bytes.data(), offset, bytes.size(), command));
   EXPECT_EQ(offset, 8u);

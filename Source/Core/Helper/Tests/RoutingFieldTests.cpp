@@ -84,7 +84,8 @@ std::string ThrownBy(const Bytes& bytes, BCommand& command)
 TEST(RoutingFieldPacking, DestinationAndSelectorExample)
 {
   BCommand command(5, ParticipantIdentifier(5, 7));
-  EXPECT_EQ(Packed(command), (Bytes{0x00, 0x07, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(Packed(command),
+            (Bytes{0x00, 0x07, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00}));
 }
 
 TEST(RoutingFieldPacking, EachElementOnlyWhenDue)
@@ -95,7 +96,8 @@ TEST(RoutingFieldPacking, EachElementOnlyWhenDue)
     void (*set)(BCommand&);
     Bytes bytes;
   } cases[] = {
-      {"destination", [](BCommand& c) { c.SetParticipantIdentifier(ParticipantIdentifier(0x0102030405060708ull)); },
+      {"destination",
+       [](BCommand& c) { c.SetParticipantIdentifier(ParticipantIdentifier(0x0102030405060708ull)); },
        {0, 8, 7, 6, 5, 4, 3, 2, 1}},
       {"selector", [](BCommand& c) { c.SetTargetSelector(0xA1B2C3D4); }, {1, 0xD4, 0xC3, 0xB2, 0xA1}},
       {"flags", [](BCommand& c) { c.SetStreamFlags(0x0419); }, {2, 0x19, 0x04}},
@@ -141,8 +143,7 @@ TEST(RoutingFieldPacking, AttachedCommandWithFiller)
   command.SetStreamFlags(1);
   kxhelper::PackRoutingFields(command);
   // N = 8: 07 01 03 01 00 00 00 AA, then four zero bytes.
-  EXPECT_EQ(ToBytes(command.GetParam(247)),
-            (Bytes{2, 1, 0, 5, 8, 0, 0, 0, 7, 1, 3, 1, 0, 0, 0, 0xAA, 0, 0, 0, 0}));
+  EXPECT_EQ(ToBytes(command.GetParam(247)), (Bytes{2, 1, 0, 5, 8, 0, 0, 0, 7, 1, 3, 1, 0, 0, 0, 0xAA, 0, 0, 0, 0}));
 
   // Across the process boundary and back.
   BCommand received;
@@ -166,7 +167,7 @@ TEST(RoutingFieldPacking, RoundTripRestoresEverything)
   BCommand attached(3);
   attached.AddParamString(1, L"attached");
   const Bytes payload(1000, 0x5A);
-  attached.AddParamNoCopy(2, payload.data(), payload.size());  // lent bytes travel too
+  attached.AddParamNoCopy(2, payload.data(), payload.size()); // lent bytes travel too
   command.SetAttachedCommand(attached);
   kxhelper::PackRoutingFields(command);
 
@@ -188,7 +189,7 @@ TEST(RoutingFieldUnpacking, NoParameterOrAnEmptyOne)
   BCommand empty(1);
   empty.AddParamEmpty(247);
   kxhelper::UnpackRoutingFields(empty);
-  EXPECT_TRUE(empty.HasParam(247));  // left in place
+  EXPECT_TRUE(empty.HasParam(247)); // left in place
   EXPECT_EQ(FieldsOf(empty), FieldsOf(BCommand()));
 }
 
@@ -254,7 +255,8 @@ TEST(RoutingFieldUnpacking, MalformedAttachedCommandThrowsTheParsersError)
       {"type only", {2, 3, 0, 5, 1, 0, 0, 0, 7, 0, 0, 0, 0}, "not enough data paramcount"},
       {"length cut", {2, 3, 0, 5, 6, 0, 0, 0, 7, 1, 1, 9, 0, 0, 0, 0, 0, 0}, "not enough data paramLen"},
       {"data cut", {2, 3, 0, 5, 7, 0, 0, 0, 7, 1, 1, 9, 0, 0, 0, 0, 0, 0, 0}, "not enough data paramptr"},
-      {"repeated id", {2, 3, 0, 5, 12, 0, 0, 0, 7, 2, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"repeated id",
+       {2, 3, 0, 5, 12, 0, 0, 0, 7, 2, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0},
        "more than one parameter of the same type"},
   };
   for (const auto& c : cases)
@@ -262,7 +264,7 @@ TEST(RoutingFieldUnpacking, MalformedAttachedCommandThrowsTheParsersError)
     BCommand command;
     EXPECT_EQ(ThrownBy(c.bytes, command), c.error) << c.name;
     EXPECT_TRUE(command.HasParam(247)) << c.name;
-    EXPECT_EQ(command.GetStreamFlags(), 3) << c.name;  // unpacked before the fault
+    EXPECT_EQ(command.GetStreamFlags(), 3) << c.name; // unpacked before the fault
     EXPECT_EQ(command.GetAttachedCommand(), nullptr) << c.name;
   }
 }
@@ -351,7 +353,7 @@ TEST(RoutingFieldUnpacking, NestingIsBounded)
   }
   EXPECT_TRUE(tooDeep.HasParam(247));
   EXPECT_EQ(tooDeep.GetAttachedCommand(), nullptr);
-  EXPECT_EQ(tooDeep.GetTargetSelector(), 1u);  // read before the attached command
+  EXPECT_EQ(tooDeep.GetTargetSelector(), 1u); // read before the attached command
 
   // Levels below the limit unpack, one after another, down to the last.
   boost::shared_ptr<BCommand> current(new BCommand(Nested(limit)));

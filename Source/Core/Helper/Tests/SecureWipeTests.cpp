@@ -1,8 +1,8 @@
 // The one wipe of secrets and the buffers that use it. Freed memory is never read: a buffer is
 // known to be wiped on release by its deleter, which must cover the whole allocation.
 #include "Core/Helper/ByteArray/CByteArrayWrapper.h"
-#include "Core/Helper/Encryption/PasswordKeyDerivation.h"
 #include "Core/Helper/ByteArray/SecureWipe.h"
+#include "Core/Helper/Encryption/PasswordKeyDerivation.h"
 
 #include <gtest/gtest.h>
 
@@ -76,10 +76,28 @@ TEST(SecureWipe, WrapperBuffersAreWipedWhenReleased)
       {"copied bytes", [&] { return kxhelper::CByteArrayWrapper(source, 5); }, 5},
       {"copied tuple", [&] { return kxhelper::CByteArrayWrapper(kxhelper::MakeByteArrayTuple(source, 7), false); }, 7},
       {"copy", [&] { return kxhelper::CByteArrayWrapper(nine); }, 9},
-      {"assigned", [&] { kxhelper::CByteArrayWrapper w(3); w = nine; return w; }, 9},
-      {"appended", [&] { kxhelper::CByteArrayWrapper w(nine); w.Append(nine); return w; }, 18},
+      {"assigned",
+       [&] {
+         kxhelper::CByteArrayWrapper w(3);
+         w = nine;
+         return w;
+       },
+       9},
+      {"appended",
+       [&] {
+         kxhelper::CByteArrayWrapper w(nine);
+         w.Append(nine);
+         return w;
+       },
+       18},
       // The whole allocation, not the visible part.
-      {"truncated", [] { kxhelper::CByteArrayWrapper w(32); w.Truncate(20); return w; }, 32},
+      {"truncated",
+       [] {
+         kxhelper::CByteArrayWrapper w(32);
+         w.Truncate(20);
+         return w;
+       },
+       32},
       // A buffer taken over keeps the deleter its maker chose.
       {"shared tuple", [&] { return kxhelper::CByteArrayWrapper(kxhelper::MakeByteArrayTuple(source, 4), true); }, 0},
   };
@@ -111,7 +129,8 @@ TEST(SecureWipe, PasswordKeysAreWipingBuffers)
   };
   const Case cases[] = {
       {"wide password", [](auto& key, auto& length) { kxhelper::DeriveKeyFromPassword(L"secret", 7, key, length); }, 0},
-      {"byte password", [&](auto& key, auto& length) { kxhelper::DeriveKeyFromPassword(password, 7, key, length); }, 16},
+      {"byte password", [&](auto& key, auto& length) { kxhelper::DeriveKeyFromPassword(password, 7, key, length); },
+       16},
       {"explicit salt",
        [&](auto& key, auto& length) { kxhelper::DeriveKeyFromPassword(password, salt, key, length, 3); }, 48},
   };

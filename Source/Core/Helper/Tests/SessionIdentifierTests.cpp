@@ -41,7 +41,7 @@ TEST(SupportSessionParse, TableOfTypedCodes)
       {L"x12345678", 0, L"s00-000-000", L"s00000000"},
       {L"m12345", 0, L"s00-000-000", L"s00000000"},
       {L"12345678", 0, L"s00-000-000", L"s00000000"},
-      {L"s\u0661\u0662", 0, L"s00-000-000", L"s00000000"},  // only ASCII digits count
+      {L"s\u0661\u0662", 0, L"s00-000-000", L"s00000000"}, // only ASCII digits count
   };
   for (const Case& c : cases)
   {
@@ -118,5 +118,5 @@ TEST(SessionIdentifierGeneric, CopiesAllFieldsAndKeysMaps)
   sessions[SupportSessionIdentifier(1)] = 10;
   ASSERT_EQ(sessions.size(), 2u);
   EXPECT_EQ(sessions.begin()->second, 10);
-  EXPECT_NE(SupportSessionIdentifier(L""), SupportSessionIdentifier(0));  // literal vs. unparsed
+  EXPECT_NE(SupportSessionIdentifier(L""), SupportSessionIdentifier(0)); // literal vs. unparsed
 }

@@ -27,9 +27,9 @@ namespace SettingsDomainTests
 {
 
 using kxhelper::PropertyFlags;
-using kxhelper::SettingVariant;
 using kxhelper::SettingsDomainBase;
 using kxhelper::SettingsDomainPersistent;
+using kxhelper::SettingVariant;
 using testing::ElementsAre;
 using zeliotest::FakeStorageInterface;
 namespace Flag = kxhelper::PropertyFlag;
@@ -304,13 +304,15 @@ TEST_F(SettingsDomainPersistentWrite, StorageFailuresAreLoggedAndTheValueIsStill
   zeliotest::LogCapture capture;
   storage->throwOnWrite = true;
   Write(L"A", Flags(0x2, Machine), int32_t(2), int32_t(1), int32_t(1), 1);
-  EXPECT_TRUE(capture.ContainsSubstring(L"SettingsDomainPersistent::SetPropInternal() save to storage exception: write failed"));
+  EXPECT_TRUE(capture.ContainsSubstring(
+      L"SettingsDomainPersistent::SetPropInternal() save to storage exception: write failed"));
   EXPECT_EQ(domain.GetValue(L"A"), SettingVariant(int32_t(2)));
   EXPECT_EQ(domain.GetChangedBy(L"A"), kxhelper::ChangedByLogic);
 
   storage->throwOnDelete = true;
   Write(L"B", Flags(0x2, Machine), int32_t(1), int32_t(2), int32_t(1), 1);
-  EXPECT_TRUE(capture.ContainsSubstring(L"SettingsDomainPersistent::SetPropInternal() DeleteValue exception: delete failed"));
+  EXPECT_TRUE(
+      capture.ContainsSubstring(L"SettingsDomainPersistent::SetPropInternal() DeleteValue exception: delete failed"));
   EXPECT_EQ(domain.GetValue(L"B"), SettingVariant(int32_t(1)));
 }
 
@@ -326,8 +328,8 @@ TEST_F(SettingsDomainPersistentWrite, EditionsDecideWhatIsWritten)
   };
   const std::vector<Case> cases = {
       {1, 0, false, true},
-      {5, Flag::Portable, false, false},        // the portable edition writes nothing
-      {2, 0, false, false},                     // Tidecare without 0x100
+      {5, Flag::Portable, false, false}, // the portable edition writes nothing
+      {2, 0, false, false},              // Tidecare without 0x100
       {2, Flag::StoredWhenPresent, false, false},
       {2, Flag::StoredWhenPresent, true, true}, // ... only over a value stored already
       {3, Flag::Tidecare, false, true},

@@ -11,13 +11,35 @@ namespace SettingsKeyTableTests
 
 TEST(SettingsKeyTable, BaseKeysInDeclarationOrder)
 {
-  const std::vector<std::wstring> expected = {
-      L"DeviceAuthenticationToken", L"RequestDeviceAuthenticationToken", L"ClientIC", L"ClientID", L"Gatewayname",
-      L"KeepAliveServerName", L"Logging", L"LogLevelVerboseStarted", L"Log_Level", L"Version", L"PreviousVersion",
-      L"Uses_CustomServer", L"IPC_Port_Service", L"UseTestMasterKeys", L"Service_Installation_Status", L"MIDVersion",
-      L"MIDBetaVersion", L"MIDAttractionGUID", L"MIDAttractionGUIDBackup", L"MIDInitiativeGUID", L"MIDForceUpdate",
-      L"ProxyUsername", L"Proxy_Type", L"Proxy_IP", L"SharedMemoryIPC", L"SharedMemoryIPCFallback",
-      L"EnableIPv6DNSResolution", L"CurlVerboseLogging", L"EnabledProxyAuthMethods"};
+  const std::vector<std::wstring> expected = {L"DeviceAuthenticationToken",
+                                              L"RequestDeviceAuthenticationToken",
+                                              L"ClientIC",
+                                              L"ClientID",
+                                              L"Gatewayname",
+                                              L"KeepAliveServerName",
+                                              L"Logging",
+                                              L"LogLevelVerboseStarted",
+                                              L"Log_Level",
+                                              L"Version",
+                                              L"PreviousVersion",
+                                              L"Uses_CustomServer",
+                                              L"IPC_Port_Service",
+                                              L"UseTestMasterKeys",
+                                              L"Service_Installation_Status",
+                                              L"MIDVersion",
+                                              L"MIDBetaVersion",
+                                              L"MIDAttractionGUID",
+                                              L"MIDAttractionGUIDBackup",
+                                              L"MIDInitiativeGUID",
+                                              L"MIDForceUpdate",
+                                              L"ProxyUsername",
+                                              L"Proxy_Type",
+                                              L"Proxy_IP",
+                                              L"SharedMemoryIPC",
+                                              L"SharedMemoryIPCFallback",
+                                              L"EnableIPv6DNSResolution",
+                                              L"CurlVerboseLogging",
+                                              L"EnabledProxyAuthMethods"};
   std::vector<std::wstring> actual;
   for (const std::wstring* const* key = kxhelper::SettingsKeys::All; *key; ++key)
     actual.push_back(**key);

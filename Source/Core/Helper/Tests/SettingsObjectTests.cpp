@@ -48,7 +48,8 @@ kxhelper::PropertyChangedBy OriginOf(Settings& settings, const std::wstring& key
 class SharedSettings : public Settings
 {
 public:
-  SharedSettings() : Settings(L"shared", MachineKind)
+  SharedSettings()
+    : Settings(L"shared", MachineKind)
   {
     AddProperty(L"Theme", L"light", kxhelper::PropertyFlag::Make(kxhelper::PropertyFlag::TypeString, 0x1));
     AllowWriteFrom(kxhelper::SettingsWriteSource::InterProcessContainer, L"Theme");

@@ -1,7 +1,7 @@
 #include "Core/Helper/AsyncWrapper/AsioDeadlineTimerFactory.h"
+#include "Core/Helper/AsyncWrapper/SingleShotTimerRegistrar.h"
 #include "Core/Helper/Clock/TickCount.h"
 #include "Core/Helper/Stopwatch/RuntimeCounter.h"
-#include "Core/Helper/AsyncWrapper/SingleShotTimerRegistrar.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ManualDeadlineTimerFactory.h"
 #include "TestSupport/WaitUntil.h"
@@ -27,7 +27,7 @@ class SingleShotTimerManual : public testing::Test
 {
 protected:
   boost::shared_ptr<zeliotest::ManualDeadlineTimerFactory> m_Clock =
-    boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();
+      boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();
 };
 
 TEST_F(SingleShotTimerManual, CallsEachCallbackOnceAfterItsDelay)
@@ -105,11 +105,11 @@ TEST(SingleShotTimerAsio, RunsOnAWorkerOfTheDefaultService)
   std::atomic<bool> fired{false};
   std::thread::id callbackThread;
   registrar.RegisterTimer(
-    [&]() {
-      callbackThread = std::this_thread::get_id();
-      fired = true;
-    },
-    milliseconds(2));
+      [&]() {
+        callbackThread = std::this_thread::get_id();
+        fired = true;
+      },
+      milliseconds(2));
   ASSERT_TRUE(zeliotest::WaitUntil([&]() { return fired.load(); }));
   EXPECT_NE(callbackThread, std::this_thread::get_id());
 }

@@ -1,5 +1,5 @@
-#include "Core/Helper/StartupInformation/StartupInfoOSX.h"
 #include "Core/Helper/Settings/Settings.h"
+#include "Core/Helper/StartupInformation/StartupInfoOSX.h"
 
 #include <boost/make_shared.hpp>
 

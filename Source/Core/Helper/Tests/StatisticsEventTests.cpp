@@ -5,10 +5,10 @@
 #include "Core/Helper/Statistics/ProtobufUtils.h"
 #include "Core/Helper/Statistics/Statistics.h"
 #include "Core/Helper/Statistics/StatisticsEvent.h"
+#include "Core/Helper/Statistics/StatisticsEventBurnedException.h"
 #include "Core/Helper/Statistics/StatisticsEventWriter.h"
 #include "Core/Helper/Statistics/StatisticsKeyTable.h"
 #include "Core/Helper/Std/CException.h"
-#include "Core/Helper/Statistics/StatisticsEventBurnedException.h"
 #include "Core/Helper/Tests/ByteArrayTestHelpers.h"
 #include "Core/Helper/Tests/FakeStatisticsConfiguration.h"
 #include "Core/Helper/Tests/FakeStatisticsWriter.h"
@@ -53,7 +53,8 @@ std::string Burned(const std::function<void()>& action)
 
 kxhelper::ByteArrayTuple PackedTexts(const std::vector<std::string>& texts)
 {
-  return ByteArrayHelper::VectorToByteArrayTuple(texts, [](const std::string& t) { return ByteArrayHelper::FromUTF8String(t); });
+  return ByteArrayHelper::VectorToByteArrayTuple(
+      texts, [](const std::string& t) { return ByteArrayHelper::FromUTF8String(t); });
 }
 
 TEST(StatisticsEvent, IdsAreDenseInOrderOfFirstRegistration)
@@ -74,9 +75,9 @@ TEST(StatisticsEvent, IdsAreDenseInOrderOfFirstRegistration)
     EXPECT_EQ(StatisticsEvent(parts[0], parts[1], parts[2], parts[3]).GetId(), 0u);
   EXPECT_EQ(kxhelper::GetStatisticsEventCount(), 3u);
 
-  EXPECT_EQ(first.GetProperties(),
-            (StatisticsEvent::Properties{{"E", "E1"}, {"G", "G"}, {"L", "L"}, {"N", "N"}}));
-  EXPECT_EQ(StatisticsEvent::MakeIdentityKey("N", "L", "G", "E"), "N\x1fL\x1fG\x1f" "E");
+  EXPECT_EQ(first.GetProperties(), (StatisticsEvent::Properties{{"E", "E1"}, {"G", "G"}, {"L", "L"}, {"N", "N"}}));
+  EXPECT_EQ(StatisticsEvent::MakeIdentityKey("N", "L", "G", "E"), "N\x1fL\x1fG\x1f"
+                                                                  "E");
 }
 
 TEST(StatisticsEvent, ABurnedIdentityTakesAnIndexToo)
@@ -148,7 +149,10 @@ TEST(StatisticsEvent, FromByteArray)
 class GrowingMessage : public google::protobuf::MessageLite
 {
 public:
-  explicit GrowingMessage(size_t size) : m_Size(size) {}
+  explicit GrowingMessage(size_t size)
+    : m_Size(size)
+  {
+  }
   std::string GetTypeName() const override { return "zeliotest.GrowingMessage"; }
   MessageLite* New(google::protobuf::Arena*) const override { return new GrowingMessage(m_Size); }
   void Clear() override {}
@@ -171,7 +175,10 @@ private:
 class HugeMessage : public GrowingMessage
 {
 public:
-  HugeMessage() : GrowingMessage(0) {}
+  HugeMessage()
+    : GrowingMessage(0)
+  {
+  }
   size_t ByteSizeLong() const override { return size_t(INT_MAX) + 1; }
 };
 
@@ -202,9 +209,7 @@ TEST_F(StatisticsWrite, NothingBeforeInit)
 TEST_F(StatisticsWrite, MergesPropertiesAndSendsTheSerializedMessage)
 {
   auto guard = boost::make_shared<Statistics::Guard>(Statistics::Init(m_Writer, m_Configuration));
-  Statistics::SetPropertiesProvider([] {
-    return Statistics::Properties{{"E", "from header"}, {"__OS", "Linux"}};
-  });
+  Statistics::SetPropertiesProvider([] { return Statistics::Properties{{"E", "from header"}, {"__OS", "Linux"}}; });
   Statistics::WriteEvent(m_Event, m_Message);
 
   const auto written = m_Writer->GetWritten();
@@ -278,7 +283,8 @@ TEST_F(StatisticsWrite, AFailedSerializationIsLoggedAndNeverSent)
   capture.Clear();
   Statistics::WriteEvent(m_Event, HugeMessage());
   EXPECT_TRUE(m_Writer->GetWritten().empty());
-  EXPECT_TRUE(capture.Contains(L"Statistics::ConvertToByteArray(): Could not convert protobuf to bytearray size:2147483648"));
+  EXPECT_TRUE(
+      capture.Contains(L"Statistics::ConvertToByteArray(): Could not convert protobuf to bytearray size:2147483648"));
   EXPECT_EQ(Statistics::ConvertToByteArray(HugeMessage()).get<0>(), 0u);
   Statistics::Shutdown(*guard);
 }
@@ -313,14 +319,18 @@ TEST(StatisticsKeyTable, Entries)
   using kxhelper::StatisticsKeyTable;
   const auto& entries = StatisticsKeyTable::Entries();
   ASSERT_EQ(entries.size(), 131u);
-  const std::pair<size_t, std::wstring> names[] = {{0, L"ActionID"},        {1, L"PortwellID"},
-                                                   {6, L""},                {20, L"MimimizeToTray"},
-                                                   {84, L"ZUVWithDisclamer"}, {104, L"AndroidModel"},
-                                                   {129, L"AccessControlOutgoing"}, {130, L"AccessControlIncoming"}};
+  const std::pair<size_t, std::wstring> names[] = {{0, L"ActionID"},
+                                                   {1, L"PortwellID"},
+                                                   {6, L""},
+                                                   {20, L"MimimizeToTray"},
+                                                   {84, L"ZUVWithDisclamer"},
+                                                   {104, L"AndroidModel"},
+                                                   {129, L"AccessControlOutgoing"},
+                                                   {130, L"AccessControlIncoming"}};
   for (const auto& [index, name] : names)
     EXPECT_EQ(entries[index].name, name) << index;
   // Kinds, as the collector encodes them.
-  const std::pair<size_t, uint32_t> kinds[] = {{0, 3}, {2, 1}, {6, 3}, {7, 7}, {9, 5}, {11, 0}, {75, 2},
+  const std::pair<size_t, uint32_t> kinds[] = {{0, 3},   {2, 1},   {6, 3},   {7, 7},   {9, 5},   {11, 0}, {75, 2},
                                                {104, 6}, {109, 7}, {115, 6}, {123, 6}, {129, 8}, {130, 8}};
   for (const auto& [index, kind] : kinds)
     EXPECT_EQ(entries[index].kind, kind) << index;
@@ -355,11 +365,12 @@ TEST(StatisticsKeyTable, AcceptedValues)
     bool accepted;
   };
   const NumberCase numbers[] = {
-      {11, 0, true},      {11, 1, true},       {11, 2, false},          {11, -1, false},
-      {2, 0, true},       {2, 255, true},      {2, 256, false},         {2, -1, false},
-      {75, -32768, true}, {75, 32767, true},   {75, 32768, false},      {75, -32769, false},
+      {11, 0, true},        {11, 1, true},        {11, 2, false},
+      {11, -1, false},      {2, 0, true},         {2, 255, true},
+      {2, 256, false},      {2, -1, false},       {75, -32768, true},
+      {75, 32767, true},    {75, 32768, false},   {75, -32769, false},
       {0, INT32_MIN, true}, {0, INT32_MAX, true}, {0, int64_t(INT32_MAX) + 1, false},
-      {7, 1, false},      {129, 1, false},     {131, 0, false},
+      {7, 1, false},        {129, 1, false},      {131, 0, false},
   };
   for (const auto& c : numbers)
     EXPECT_EQ(StatisticsKeyTable::AcceptsNumber(c.index, c.value), c.accepted) << c.index << " " << c.value;
@@ -387,15 +398,30 @@ TEST(StatisticsKeyTable, ReceivedParameters)
     bool valid;
   };
   const ParameterCase cases[] = {
-      {11, {1}, true},          {11, {2}, false},        {11, {}, false},        {2, {0xFF}, true},
-      {2, {1, 0}, false},       {75, {0, 0x80}, true},   {75, {0}, false},       {0, {1, 2, 3, 4}, true},
-      {0, {1, 2, 3}, false},    {9, {'d', 0, 'e', 0, 0, 0}, true},               {9, {'d', 0, 'e', 0, 'u', 0, 0, 0}, false},
-      {9, {'d', 0, 'e', 0}, false}, {9, {0, 0}, true},   {9, {0}, false},        {9, {'d', 0, 0}, false},
-      {129, {9}, true},         {129, {}, false},        {131, {1}, false},
+      {11, {1}, true},
+      {11, {2}, false},
+      {11, {}, false},
+      {2, {0xFF}, true},
+      {2, {1, 0}, false},
+      {75, {0, 0x80}, true},
+      {75, {0}, false},
+      {0, {1, 2, 3, 4}, true},
+      {0, {1, 2, 3}, false},
+      {9, {'d', 0, 'e', 0, 0, 0}, true},
+      {9, {'d', 0, 'e', 0, 'u', 0, 0, 0}, false},
+      {9, {'d', 0, 'e', 0}, false},
+      {9, {0, 0}, true},
+      {9, {0}, false},
+      {9, {'d', 0, 0}, false},
+      {129, {9}, true},
+      {129, {}, false},
+      {131, {1}, false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(StatisticsKeyTable::IsValidParameter(c.index, Tuple(c.bytes)), c.valid) << c.index << " " << c.bytes.size();
-  EXPECT_FALSE(StatisticsKeyTable::IsValidParameter(0, kxhelper::ByteArrayTuple(4, boost::shared_array<unsigned char>())));
+    EXPECT_EQ(StatisticsKeyTable::IsValidParameter(c.index, Tuple(c.bytes)), c.valid)
+        << c.index << " " << c.bytes.size();
+  EXPECT_FALSE(
+      StatisticsKeyTable::IsValidParameter(0, kxhelper::ByteArrayTuple(4, boost::shared_array<unsigned char>())));
 }
 
 } // namespace StatisticsEventTests

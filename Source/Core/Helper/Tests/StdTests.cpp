@@ -1,10 +1,10 @@
 #include "Core/Helper/DataStream/CCmdDataStreamException.h"
 #include "Core/Helper/Encryption/CEncryptionError.h"
-#include "Core/Helper/Std/CException.h"
 #include "Core/Helper/MachineIdentity/MIDHistoryNotFoundException.h"
-#include "Core/Helper/Std/Portability.h"
 #include "Core/Helper/SessionSecurity/SessionSecurityCommandsError.h"
 #include "Core/Helper/Statistics/StatisticsEventBurnedException.h"
+#include "Core/Helper/Std/CException.h"
+#include "Core/Helper/Std/Portability.h"
 #include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Core/Helper/TextHelpers/StringConversionErrorCategory.h"
 #include "TestSupport/Hex.h"
@@ -90,7 +90,9 @@ TEST(CExceptionTest, ConstructorsSetMessageAndCode)
   // Wide messages become UTF-8.
   const kxstd::CException wide(std::wstring(L"Gr\u00FC\u00DFe \u20AC \U0001F600"));
   EXPECT_EQ(0, wide.GetErrorCode());
-  EXPECT_EQ("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80", std::string(wide.what()));
+  EXPECT_EQ("Gr\xC3\xBC\xC3\x9F"
+            "e \xE2\x82\xAC \xF0\x9F\x98\x80",
+            std::string(wide.what()));
 }
 
 TEST(CExceptionTest, WideMessageThatIsNotUnicodeGivesEmptyMessage)
@@ -112,14 +114,20 @@ TEST(CExceptionTest, HelperExceptionsKeepTextAndCodeWhenCaughtAsBase)
     int code;
   };
   const Case cases[] = {
-    {[] { throw kxhelper::CEncryptionError("DecryptByteArrayWithPadding: Invalid Ciphertext, ciphertext too short"); },
-     "DecryptByteArrayWithPadding: Invalid Ciphertext, ciphertext too short", 5},
-    {[] { throw kxhelper::CCmdDataStreamException("CCmdDataStream::ValidityCheck(): wrong command type: 5"); },
-     "CCmdDataStream::ValidityCheck(): wrong command type: 5", 0},
-    {[] { throw kxhelper::MIDHistoryNotFoundException(); }, "MIDHistoryNotFoundException", 0},
-    // The identity key joins its parts with U+001F; the text shows them as N-L-G-E.
-    {[] { throw kxhelper::StatisticsEventBurnedException("n\x1Fl\x1Fg\x1F" "e"); }, "n-l-g-e", 0},
-    {[] { throw kxhelper::StatisticsEventBurnedException("\x1F\x1F\x1F"); }, "---", 0},
+      {[] {
+         throw kxhelper::CEncryptionError("DecryptByteArrayWithPadding: Invalid Ciphertext, ciphertext too short");
+       },
+       "DecryptByteArrayWithPadding: Invalid Ciphertext, ciphertext too short", 5},
+      {[] { throw kxhelper::CCmdDataStreamException("CCmdDataStream::ValidityCheck(): wrong command type: 5"); },
+       "CCmdDataStream::ValidityCheck(): wrong command type: 5", 0},
+      {[] { throw kxhelper::MIDHistoryNotFoundException(); }, "MIDHistoryNotFoundException", 0},
+      // The identity key joins its parts with U+001F; the text shows them as N-L-G-E.
+      {[] {
+         throw kxhelper::StatisticsEventBurnedException("n\x1Fl\x1Fg\x1F"
+                                                        "e");
+       },
+       "n-l-g-e", 0},
+      {[] { throw kxhelper::StatisticsEventBurnedException("\x1F\x1F\x1F"); }, "---", 0},
   };
   for (const Case& c : cases)
   {
@@ -152,14 +160,14 @@ TEST(ErrorCategoryTest, NamesAndMessages)
     const char* message;
   };
   const Case cases[] = {
-    {&conversion, 0, "success"},
-    {&conversion, 1, "boost::locale::conv::conversion_error"},
-    {&conversion, 2, "unknown error value in StringConversionErrorCategory::message"},
-    {&conversion, -1, "unknown error value in StringConversionErrorCategory::message"},
-    {&security, 0, "no error"},
-    {&security, 1, "invalid protocol version"},
-    {&security, 7, "unknown"},
-    {&security, -1, "unknown"},
+      {&conversion, 0, "success"},
+      {&conversion, 1, "boost::locale::conv::conversion_error"},
+      {&conversion, 2, "unknown error value in StringConversionErrorCategory::message"},
+      {&conversion, -1, "unknown error value in StringConversionErrorCategory::message"},
+      {&security, 0, "no error"},
+      {&security, 1, "invalid protocol version"},
+      {&security, 7, "unknown"},
+      {&security, -1, "unknown"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.message, c.category->message(c.value)) << c.category->name() << " " << c.value;
@@ -178,7 +186,7 @@ TEST(ErrorCategoryTest, MadeCodesCarryTheirCategoryAndFailUnlessZero)
   EXPECT_NE(failed, boost::system::error_code(1, boost::system::generic_category()));
 
   const boost::system::error_code conversion =
-    kxstd::MakeStringConversionError(kxstd::StringConversionError::ConversionError);
+      kxstd::MakeStringConversionError(kxstd::StringConversionError::ConversionError);
   EXPECT_TRUE(conversion);
   EXPECT_EQ(kxstd::GetStringConversionErrorCategory(), conversion.category());
   EXPECT_NE(conversion, failed);
@@ -199,30 +207,30 @@ struct Utf8Case
 const std::vector<Utf8Case>& Utf8Cases()
 {
   static const std::vector<Utf8Case> cases = {
-    {"empty", "", true, L""},
-    {"ascii with NUL", Bytes({0x61, 0x00, 0x62}), true, Wide({'a', 0, 'b'})},
-    {"two bytes", Bytes({0xC3, 0xA9}), true, Wide({0xE9})},
-    {"three bytes", Bytes({0xE2, 0x82, 0xAC}), true, Wide({0x20AC})},
-    {"four bytes", Bytes({0xF0, 0x9F, 0x98, 0x80}), true, Wide({0x1F600})},
-    {"last code point", Bytes({0xF4, 0x8F, 0xBF, 0xBF}), true, Wide({0x10FFFF})},
-    {"noncharacter U+FFFE", Bytes({0xEF, 0xBF, 0xBE}), true, Wide({0xFFFE})},
-    {"invalid lead FF", Bytes({0x61, 0xFF, 0x62}), false, L"ab"},
-    {"lead F5", Bytes({0xF5, 0x80, 0x80, 0x80, 0x61}), false, L"a"},
-    {"lone continuation", Bytes({0x80, 0x61, 0xBF}), false, L"a"},
-    {"overlong two bytes C0", Bytes({0xC0, 0xAF, 0x61}), false, L"a"},
-    {"overlong two bytes C1", Bytes({0xC1, 0xBF}), false, L""},
-    {"overlong three bytes", Bytes({0xE0, 0x80, 0xAF, 0x61}), false, L"a"},
-    {"overlong four bytes", Bytes({0xF0, 0x80, 0x80, 0xAF}), false, L""},
-    {"high surrogate", Bytes({0xED, 0xA0, 0x80, 0x61}), false, L"a"},
-    {"low surrogate", Bytes({0xED, 0xBF, 0xBF}), false, L""},
-    {"encoded surrogate pair", Bytes({0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80}), false, L""},
-    {"above U+10FFFF", Bytes({0xF4, 0x90, 0x80, 0x80, 0x62}), false, L"b"},
-    {"truncated at end", Bytes({0x61, 0xE2, 0x82}), false, L"a"},
-    {"truncated four bytes at end", Bytes({0xF0, 0x9F, 0x98}), false, L""},
-    // Only the cut-off sequence is dropped: the byte that breaks it is decoded again.
-    {"truncated before ascii", Bytes({0xE2, 0x82, 0x61}), false, L"a"},
-    {"truncated before two bytes", Bytes({0xE2, 0x82, 0xC3, 0xA9}), false, Wide({0xE9})},
-    {"truncated before four bytes", Bytes({0xF0, 0x9F, 0xF0, 0x9F, 0x98, 0x80}), false, Wide({0x1F600})},
+      {"empty", "", true, L""},
+      {"ascii with NUL", Bytes({0x61, 0x00, 0x62}), true, Wide({'a', 0, 'b'})},
+      {"two bytes", Bytes({0xC3, 0xA9}), true, Wide({0xE9})},
+      {"three bytes", Bytes({0xE2, 0x82, 0xAC}), true, Wide({0x20AC})},
+      {"four bytes", Bytes({0xF0, 0x9F, 0x98, 0x80}), true, Wide({0x1F600})},
+      {"last code point", Bytes({0xF4, 0x8F, 0xBF, 0xBF}), true, Wide({0x10FFFF})},
+      {"noncharacter U+FFFE", Bytes({0xEF, 0xBF, 0xBE}), true, Wide({0xFFFE})},
+      {"invalid lead FF", Bytes({0x61, 0xFF, 0x62}), false, L"ab"},
+      {"lead F5", Bytes({0xF5, 0x80, 0x80, 0x80, 0x61}), false, L"a"},
+      {"lone continuation", Bytes({0x80, 0x61, 0xBF}), false, L"a"},
+      {"overlong two bytes C0", Bytes({0xC0, 0xAF, 0x61}), false, L"a"},
+      {"overlong two bytes C1", Bytes({0xC1, 0xBF}), false, L""},
+      {"overlong three bytes", Bytes({0xE0, 0x80, 0xAF, 0x61}), false, L"a"},
+      {"overlong four bytes", Bytes({0xF0, 0x80, 0x80, 0xAF}), false, L""},
+      {"high surrogate", Bytes({0xED, 0xA0, 0x80, 0x61}), false, L"a"},
+      {"low surrogate", Bytes({0xED, 0xBF, 0xBF}), false, L""},
+      {"encoded surrogate pair", Bytes({0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80}), false, L""},
+      {"above U+10FFFF", Bytes({0xF4, 0x90, 0x80, 0x80, 0x62}), false, L"b"},
+      {"truncated at end", Bytes({0x61, 0xE2, 0x82}), false, L"a"},
+      {"truncated four bytes at end", Bytes({0xF0, 0x9F, 0x98}), false, L""},
+      // Only the cut-off sequence is dropped: the byte that breaks it is decoded again.
+      {"truncated before ascii", Bytes({0xE2, 0x82, 0x61}), false, L"a"},
+      {"truncated before two bytes", Bytes({0xE2, 0x82, 0xC3, 0xA9}), false, Wide({0xE9})},
+      {"truncated before four bytes", Bytes({0xF0, 0x9F, 0xF0, 0x9F, 0x98, 0x80}), false, Wide({0x1F600})},
   };
   return cases;
 }
@@ -278,17 +286,16 @@ TEST(StringConversionTest, WideToUtf8FormsDropSurrogatesAndValuesAboveTheLastCod
     std::string lenient;
   };
   const Case cases[] = {
-    {L"", true, ""},
-    {Wide({'a', 0xE9, 0x20AC, 0x1F600}), true, "a" + Bytes({0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80})},
-    {Wide({0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0x10000, 0x10FFFF}),
-     true,
-     Bytes({0x7F, 0xC2, 0x80, 0xDF, 0xBF, 0xE0, 0xA0, 0x80, 0xEF, 0xBF, 0xBF, 0xF0, 0x90, 0x80, 0x80, 0xF4, 0x8F, 0xBF,
-            0xBF})},
-    {Wide({'a', 0xD800, 'b'}), false, "ab"},
-    {Wide({0xDFFF, 'c'}), false, "c"},
-    {Wide({0xD83D, 0xDE00}), false, ""}, // a UTF-16 pair is no code point in UTF-32
-    {Wide({'a', 0x110000}), false, "a"},
-    {Wide({0xFFFFFFFF, 'z'}), false, "z"},
+      {L"", true, ""},
+      {Wide({'a', 0xE9, 0x20AC, 0x1F600}), true, "a" + Bytes({0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80})},
+      {Wide({0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0x10000, 0x10FFFF}), true,
+       Bytes({0x7F, 0xC2, 0x80, 0xDF, 0xBF, 0xE0, 0xA0, 0x80, 0xEF, 0xBF, 0xBF, 0xF0, 0x90, 0x80, 0x80, 0xF4, 0x8F,
+              0xBF, 0xBF})},
+      {Wide({'a', 0xD800, 'b'}), false, "ab"},
+      {Wide({0xDFFF, 'c'}), false, "c"},
+      {Wide({0xD83D, 0xDE00}), false, ""}, // a UTF-16 pair is no code point in UTF-32
+      {Wide({'a', 0x110000}), false, "a"},
+      {Wide({0xFFFFFFFF, 'z'}), false, "z"},
   };
   for (const Case& c : cases)
   {
@@ -321,25 +328,24 @@ std::vector<std::string> PythonResults(const std::vector<std::string>& inputLine
     for (const std::string& line : inputLines)
       file << line << '\n';
   }
-  const std::string script =
-    "import sys\n"
-    "for line in sys.stdin.read().split('\\n')[:-1]:\n"
-    "    kind, _, arg = line.partition(' ')\n"
-    "    if kind == 'N':\n"
-    "        data = bytes.fromhex(arg)\n"
-    "        try:\n"
-    "            data.decode('utf-8'); ok = 1\n"
-    "        except UnicodeDecodeError:\n"
-    "            ok = 0\n"
-    "        out = ','.join('%x' % ord(ch) for ch in data.decode('utf-8', 'ignore'))\n"
-    "    else:\n"
-    "        text = ''.join(chr(int(v, 16)) for v in arg.split(',') if v)\n"
-    "        try:\n"
-    "            text.encode('utf-8'); ok = 1\n"
-    "        except UnicodeEncodeError:\n"
-    "            ok = 0\n"
-    "        out = text.encode('utf-8', 'ignore').hex()\n"
-    "    print(ok, out)\n";
+  const std::string script = "import sys\n"
+                             "for line in sys.stdin.read().split('\\n')[:-1]:\n"
+                             "    kind, _, arg = line.partition(' ')\n"
+                             "    if kind == 'N':\n"
+                             "        data = bytes.fromhex(arg)\n"
+                             "        try:\n"
+                             "            data.decode('utf-8'); ok = 1\n"
+                             "        except UnicodeDecodeError:\n"
+                             "            ok = 0\n"
+                             "        out = ','.join('%x' % ord(ch) for ch in data.decode('utf-8', 'ignore'))\n"
+                             "    else:\n"
+                             "        text = ''.join(chr(int(v, 16)) for v in arg.split(',') if v)\n"
+                             "        try:\n"
+                             "            text.encode('utf-8'); ok = 1\n"
+                             "        except UnicodeEncodeError:\n"
+                             "            ok = 0\n"
+                             "        out = text.encode('utf-8', 'ignore').hex()\n"
+                             "    print(ok, out)\n";
   const std::string command = "python3 -c \"" + [&] {
     std::string escaped;
     for (char ch : script)
@@ -373,8 +379,8 @@ TEST(StringConversionTest, AgreesWithPythonCodecsOnGeneratedInput)
   // Bytes and code points around every boundary of the decoding rules, mixed pseudo-randomly.
   const unsigned int byteAlphabet[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2,
                                        0xDF, 0xE0, 0xE1, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF4, 0xF5, 0xFF};
-  const std::uint32_t codePointAlphabet[] = {0x41,   0x7F,   0x80,   0x7FF,  0x800,   0xD7FF,  0xD800,
-                                             0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFF,  0x10000, 0x10FFFF};
+  const std::uint32_t codePointAlphabet[] = {0x41,   0x7F,   0x80,   0x7FF,  0x800,  0xD7FF,  0xD800,
+                                             0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFF, 0x10000, 0x10FFFF};
   std::uint32_t state = 12345;
   auto next = [&state](std::uint32_t bound) {
     state = state * 1103515245u + 12345u;
@@ -411,7 +417,8 @@ TEST(StringConversionTest, AgreesWithPythonCodecsOnGeneratedInput)
     std::wstring wide;
     const std::uint32_t length = next(5);
     for (std::uint32_t j = 0; j < length; ++j)
-      wide.push_back(static_cast<wchar_t>(codePointAlphabet[next(sizeof codePointAlphabet / sizeof codePointAlphabet[0])]));
+      wide.push_back(
+          static_cast<wchar_t>(codePointAlphabet[next(sizeof codePointAlphabet / sizeof codePointAlphabet[0])]));
     addWide(wide);
   }
 

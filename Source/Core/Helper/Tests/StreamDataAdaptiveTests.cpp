@@ -1,10 +1,10 @@
 // The adaptive zlib compressor: ratio checks, fallback to storing, sampling and the way back.
 // The clock and the I/O service are injected, so every step runs deterministically here; one
 // test runs the sample test on the process-wide I/O service.
+#include "Core/Helper/AsyncWrapper/DefaultIOService.h"
 #include "Core/Helper/StreamData/AdaptiveStreamData.h"
 #include "Core/Helper/StreamData/StreamDataFactory.h"
 #include "Core/Helper/StreamData/StreamDataZLib.h"
-#include "Core/Helper/AsyncWrapper/DefaultIOService.h"
 #include "TestSupport/FakeIOService.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/OwnProcess.h"
@@ -105,7 +105,11 @@ struct Adaptive
 
 TEST(AdaptiveStreamData, FallsBackAboveSeventyPercent)
 {
-  struct Case { int64_t ratio; bool fallback; };
+  struct Case
+  {
+    int64_t ratio;
+    bool fallback;
+  };
   for (const Case& c : {Case{70, false}, Case{71, true}, Case{10, false}})
   {
     SCOPED_TRACE(c.ratio);
@@ -114,7 +118,7 @@ TEST(AdaptiveStreamData, FallsBackAboveSeventyPercent)
     EXPECT_EQ(c.fallback, a.stream->IsCompressionChangePending());
     EXPECT_EQ(c.fallback, a.stream->IsCompressionResetPending());
     EXPECT_EQ(c.fallback ? Type::ZLibLevel0 : Type::ZLibLevel6, a.stream->GetTargetType());
-    EXPECT_EQ(Type::ZLibLevel6, a.stream->GetCompressionType());  // only the owner's reset changes it
+    EXPECT_EQ(Type::ZLibLevel6, a.stream->GetCompressionType()); // only the owner's reset changes it
   }
 }
 
@@ -123,14 +127,14 @@ TEST(AdaptiveStreamData, RatioCheckNeedsMoreThan100000BytesAndANewSecond)
   Adaptive a(Type::ZLibLevel6);
   const Bytes noise = RandomBytes(100000, 2);
   a.Push(noise);
-  EXPECT_FALSE(a.stream->IsCompressionChangePending());  // exactly 100000: no decision
+  EXPECT_FALSE(a.stream->IsCompressionChangePending()); // exactly 100000: no decision
 
   const Bytes one = {0x42};
-  a.Push(one);  // same second: no check at all
+  a.Push(one); // same second: no check at all
   EXPECT_FALSE(a.stream->IsCompressionChangePending());
 
   a.now += 1000;
-  a.Push(one);  // 100001 bytes since the check points, which stayed put
+  a.Push(one); // 100001 bytes since the check points, which stayed put
   EXPECT_TRUE(a.stream->IsCompressionChangePending());
 }
 
@@ -153,7 +157,7 @@ TEST(AdaptiveStreamData, CheckPointsMoveWithEachDecision)
   EXPECT_FALSE(a.stream->IsCompressionChangePending());
   a.now += 1000;
   a.Push(RandomBytes(150000, 5));
-  EXPECT_TRUE(a.stream->IsCompressionChangePending());  // judged on the 150000 new bytes only
+  EXPECT_TRUE(a.stream->IsCompressionChangePending()); // judged on the 150000 new bytes only
 }
 
 TEST(AdaptiveStreamData, ResetAppliesTheTargetAndLogsTheChange)
@@ -166,8 +170,9 @@ TEST(AdaptiveStreamData, ResetAppliesTheTargetAndLogsTheChange)
   const uint64_t in = a.stream->GetTotalIn();
   const uint64_t out = a.stream->GetTotalOut();
   a.stream->ResetCompression();
-  const std::wstring expected = L"AdaptiveStreamData: change compression from 4 to 8, current: in=" + std::to_wstring(in + 1) +
-                                L" out=" + std::to_wstring(out) + L" ratio=" + std::to_wstring(out * 100 / (in + 1));
+  const std::wstring expected = L"AdaptiveStreamData: change compression from 4 to 8, current: in=" +
+                                std::to_wstring(in + 1) + L" out=" + std::to_wstring(out) + L" ratio=" +
+                                std::to_wstring(out * 100 / (in + 1));
   EXPECT_EQ(std::vector<std::wstring>{expected}, log.Texts());
   EXPECT_EQ(2, log.Lines().at(0).loggerIndex);
   EXPECT_EQ(Type::ZLibLevel0, a.stream->GetCompression());
@@ -185,8 +190,10 @@ TEST(AdaptiveStreamData, ResetAppliesTheTargetAndLogsTheChange)
   log.Clear();
   a.Push(Bytes(10, 1));
   a.stream->ResetCompression();
-  EXPECT_EQ(std::vector<std::wstring>{L"StreamDataZStreamAPI::ResetCompression(): stream was not empty. OK on Presenter change."},
-            log.Texts());
+  EXPECT_EQ(
+      std::vector<std::wstring>{
+          L"StreamDataZStreamAPI::ResetCompression(): stream was not empty. OK on Presenter change."},
+      log.Texts());
 }
 
 // Storing, it waits a second, samples 100000 bytes of command-ending writes, tests them off the
@@ -197,12 +204,12 @@ TEST(AdaptiveStreamData, SamplesWhileStoringAndReturnsWhenDataCompresses)
   a.FallBack();
   const Bytes text(60000, 'a');
 
-  a.now += 1000;  // not strictly after the due time
+  a.now += 1000; // not strictly after the due time
   a.Push(text);
   EXPECT_EQ(AdaptiveStreamData::Waiting, a.stream->GetSamplerState());
 
   a.now += 1;
-  a.Push(text, false);  // unflushed writes are not sampled
+  a.Push(text, false); // unflushed writes are not sampled
   EXPECT_EQ(AdaptiveStreamData::Waiting, a.stream->GetSamplerState());
   a.Push(text);
   EXPECT_EQ(AdaptiveStreamData::Collecting, a.stream->GetSamplerState());
@@ -210,7 +217,7 @@ TEST(AdaptiveStreamData, SamplesWhileStoringAndReturnsWhenDataCompresses)
   a.Push(text);
   EXPECT_EQ(AdaptiveStreamData::Testing, a.stream->GetSamplerState());
   ASSERT_EQ(1u, a.io->Pending());
-  a.Push(text);  // no second test while one is out
+  a.Push(text); // no second test while one is out
   EXPECT_EQ(1u, a.io->Pending());
   EXPECT_FALSE(a.stream->IsCompressionChangePending());
 
@@ -230,7 +237,11 @@ TEST(AdaptiveStreamData, SamplesWhileStoringAndReturnsWhenDataCompresses)
 
 TEST(AdaptiveStreamData, SampleAtNineteenPercentPassesAtTwentyWaits)
 {
-  struct Case { int64_t ratio; bool passes; };
+  struct Case
+  {
+    int64_t ratio;
+    bool passes;
+  };
   for (const Case& c : {Case{19, true}, Case{20, false}})
   {
     SCOPED_TRACE(c.ratio);
@@ -264,7 +275,11 @@ TEST(AdaptiveStreamData, SampleAtNineteenPercentPassesAtTwentyWaits)
 // A write larger than the room left: its first bytes fill the sample, the rest is not sampled.
 TEST(AdaptiveStreamData, OneLargeWriteFillsTheSampleWithItsFirstBytes)
 {
-  struct Case { bool noiseFirst; bool passes; };
+  struct Case
+  {
+    bool noiseFirst;
+    bool passes;
+  };
   for (const Case& c : {Case{true, false}, Case{false, true}})
   {
     Adaptive a(Type::ZLibLevel6);
@@ -314,7 +329,7 @@ TEST(AdaptiveStreamData, ResetInTheStoredTypeRestartsTheSampler)
   EXPECT_EQ(AdaptiveStreamData::Waiting, a.stream->GetSamplerState());
   a.now += 1001;
   a.Push(RandomBytes(60000, 3));
-  a.Push(Bytes(60000, 0));  // 60000 noise + 40000 zeros: the old zeros are gone
+  a.Push(Bytes(60000, 0)); // 60000 noise + 40000 zeros: the old zeros are gone
   ASSERT_EQ(1u, a.io->Pending());
   a.io->RunAll();
   EXPECT_FALSE(a.stream->IsCompressionChangePending());
@@ -330,9 +345,9 @@ TEST(AdaptiveStreamData, ResetWhileTestingKeepsTheTestedBytesAlive)
   ASSERT_EQ(1u, a.io->Pending());
   a.stream->ResetCompression();
   a.stream->SetCompressionType(Type::ZLibLevel3);
-  a.stream->ResetCompression();  // back to the target, ZLibLevel0, with a new sample buffer
+  a.stream->ResetCompression(); // back to the target, ZLibLevel0, with a new sample buffer
   EXPECT_EQ(Type::ZLibLevel0, a.stream->GetCompressionType());
-  a.io->RunAll();  // under ASan: would read freed memory if the test did not own its sample
+  a.io->RunAll(); // under ASan: would read freed memory if the test did not own its sample
   EXPECT_TRUE(a.stream->IsCompressionChangePending());
 }
 
@@ -409,7 +424,8 @@ TEST(AdaptiveStreamData, PeerDecodesAcrossTypeChanges)
       peer.ResetCompression();
     }
     const bool noisy = (command / 10) % 2 == 0;
-    const Bytes data = noisy ? RandomBytes(60000, static_cast<unsigned>(command)) : Bytes(60000, static_cast<unsigned char>(command));
+    const Bytes data =
+        noisy ? RandomBytes(60000, static_cast<unsigned>(command)) : Bytes(60000, static_cast<unsigned char>(command));
     a.Push(data);
     sent.insert(sent.end(), data.begin(), data.end());
     const Bytes wire = a.Drain();

@@ -2,8 +2,8 @@
 // liblz4, so bytes written by gzip, xz, lz4 and Python's zlib and lzma modules must decode here,
 // and what we write must decode there. The tools run in a temporary folder.
 #include "Core/Helper/StreamData/IStreamData.h"
-#include "Core/Helper/StreamData/StreamDataFactory.h"
 #include "Core/Helper/StreamData/StreamCompression.h"
+#include "Core/Helper/StreamData/StreamDataFactory.h"
 #include "TestSupport/TestRoot.h"
 
 #include <gmock/gmock.h>
@@ -38,19 +38,19 @@ Bytes Sample(size_t size, unsigned seed)
   {
     switch (random() % 5)
     {
-      case 0:
-        out.insert(out.end(), 50 + random() % 300, static_cast<unsigned char>(random()));
-        break;
-      case 1:
-        for (int i = 0; i < 40; ++i)
-          out.push_back(static_cast<unsigned char>(random()));
-        break;
-      default:
-        for (int i = 0; i < 20; ++i)
-        {
-          const char* word = words[random() % 7];
-          out.insert(out.end(), word, word + std::strlen(word));
-        }
+    case 0:
+      out.insert(out.end(), 50 + random() % 300, static_cast<unsigned char>(random()));
+      break;
+    case 1:
+      for (int i = 0; i < 40; ++i)
+        out.push_back(static_cast<unsigned char>(random()));
+      break;
+    default:
+      for (int i = 0; i < 20; ++i)
+      {
+        const char* word = words[random() % 7];
+        out.insert(out.end(), word, word + std::strlen(word));
+      }
     }
   }
   out.resize(size);
@@ -79,7 +79,10 @@ public:
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
-  void WriteText(const std::string& name, const std::string& text) const { Write(name, Bytes(text.begin(), text.end())); }
+  void WriteText(const std::string& name, const std::string& text) const
+  {
+    Write(name, Bytes(text.begin(), text.end()));
+  }
 
   Bytes Read(const std::string& name) const
   {
@@ -257,7 +260,8 @@ TEST(StreamDataInterop, XzToolStreamsDecode)
   Workdir dir;
   const Bytes data = Sample(400000, 3);
   dir.Write("data.bin", data);
-  for (const char* options : {"-6", "-0 --check=crc32", "-9e --check=sha256", "-3 --check=none", "--lzma2=preset=1,lc=0,pb=0"})
+  for (const char* options :
+       {"-6", "-0 --check=crc32", "-9e --check=sha256", "-3 --check=none", "--lzma2=preset=1,lc=0,pb=0"})
   {
     SCOPED_TRACE(options);
     ASSERT_EQ(0, dir.Run(std::string("xz -z -c ") + options + " data.bin > data.xz"));
@@ -333,7 +337,8 @@ print(blocks, 'blocks')
   for (const char* level : {"-1", "-9", "--fast=3"})
   {
     SCOPED_TRACE(level);
-    ASSERT_EQ(0, dir.Run(std::string("lz4 -q -f -B4 -BD --no-frame-crc ") + level + " data.bin data.lz4 && python3 reframe.py > /dev/null"));
+    ASSERT_EQ(0, dir.Run(std::string("lz4 -q -f -B4 -BD --no-frame-crc ") + level +
+                         " data.bin data.lz4 && python3 reframe.py > /dev/null"));
     const auto decoder = Make(1, Type::LZ4);
     EXPECT_EQ(data, Decode(*decoder, dir.Read("data.rec")));
     EXPECT_FALSE(decoder->HasFailed());
@@ -369,7 +374,7 @@ TEST(StreamDataInterop, OurLz4RecordsDecodeWithTheLz4Tool)
                  sent.wire.begin() + static_cast<long>(pos + 2 + length));
     pos += 2 + length;
   }
-  frame.insert(frame.end(), 4, 0);  // end mark
+  frame.insert(frame.end(), 4, 0); // end mark
   dir.Write("wire.lz4", frame);
   ASSERT_EQ(0, dir.Run("lz4 -q -d -c wire.lz4 > out.bin"));
   EXPECT_EQ(sent.data, dir.Read("out.bin"));

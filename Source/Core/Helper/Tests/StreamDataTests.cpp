@@ -1,5 +1,7 @@
 // The stream data family: the plain buffer, the zlib, LZMA and LZ4 transforms, the factory and
 // the free functions. Interoperation with the real tools is in StreamDataInteropTests.cpp.
+#include "Core/Helper/Std/CException.h"
+#include "Core/Helper/StreamData/AdaptiveStreamData.h"
 #include "Core/Helper/StreamData/IStreamData.h"
 #include "Core/Helper/StreamData/ReadDataFromFile.h"
 #include "Core/Helper/StreamData/StreamCompression.h"
@@ -9,8 +11,6 @@
 #include "Core/Helper/StreamData/StreamDataLZ4Decompressor.h"
 #include "Core/Helper/StreamData/StreamDataLZMA.h"
 #include "Core/Helper/StreamData/StreamDataZLib.h"
-#include "Core/Helper/StreamData/AdaptiveStreamData.h"
-#include "Core/Helper/Std/CException.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TestRoot.h"
 
@@ -40,7 +40,7 @@ namespace Type = kxhelper::StreamCompressionType;
 Bytes TextLike(size_t size, unsigned seed = 1)
 {
   static const char* const words[] = {"session ", "stream ", "router ", "command ", "partner ", "meeting ",
-                                      "chat ",    "screen ", "frame ",  "12345 ",   "\n",        "zelio "};
+                                      "chat ",    "screen ", "frame ",  "12345 ",   "\n",       "zelio "};
   std::mt19937 random(seed);
   Bytes out;
   out.reserve(size + 16);
@@ -186,15 +186,22 @@ TEST(CompressionTypes, SupportedMaskFamiliesAndNames)
 {
   EXPECT_EQ(0x1DFEu, kxhelper::GetSupportedStreamCompressions());
 
-  struct FamilyCase { StreamCompression a, b; bool same; };
+  struct FamilyCase
+  {
+    StreamCompression a, b;
+    bool same;
+  };
   for (const FamilyCase& c : {FamilyCase{3, 7, true}, FamilyCase{1, 2, false}, FamilyCase{10, 11, false},
                               FamilyCase{9, 13, true}, FamilyCase{11, 12, true}, FamilyCase{2, 8, true},
                               FamilyCase{8, 10, false}, FamilyCase{1, 1, true}, FamilyCase{0, 9, true}})
     EXPECT_EQ(c.same, kxhelper::IsSameCompressionFamily(c.a, c.b)) << c.a << " " << c.b;
 
-  const std::vector<std::wstring> names = {L"0",          L"None",          L"ZLibLevel9", L"ZLibLevel6",
-                                           L"ZLibLevel3", L"ZLibLevel3RLE", L"ZLibLevel1", L"ZLibLevel1RLE",
-                                           L"ZLibLevel0", L"9",             L"LZ4",        L"LzmaGood",
+  const std::vector<std::wstring> names = {L"0",          L"None",
+                                           L"ZLibLevel9", L"ZLibLevel6",
+                                           L"ZLibLevel3", L"ZLibLevel3RLE",
+                                           L"ZLibLevel1", L"ZLibLevel1RLE",
+                                           L"ZLibLevel0", L"9",
+                                           L"LZ4",        L"LzmaGood",
                                            L"LzmaFast",   L"13"};
   for (StreamCompression type = 0; type < names.size(); ++type)
     EXPECT_EQ(names[type], kxhelper::StreamCompressionToString(type));
@@ -204,13 +211,19 @@ TEST(CompressionTypes, SupportedMaskFamiliesAndNames)
 TEST(StreamDataFactory, SelectsTheObjectByTypeDirectionAndAdaptiveFlag)
 {
   using kxhelper::StreamDataFactory::Implementation;
-  struct Case { int32_t direction; StreamCompression type; bool adaptive; const char* kind; StreamCompression reported; };
+  struct Case
+  {
+    int32_t direction;
+    StreamCompression type;
+    bool adaptive;
+    const char* kind;
+    StreamCompression reported;
+  };
   const Case cases[] = {
-    {0, 1, false, "base", 1},     {1, 1, true, "base", 1},        {0, 3, false, "zlib", 3},
-    {1, 7, false, "zlib", 7},     {1, 3, true, "adaptive", 3},    {0, 8, true, "adaptive", 8},
-    {0, 10, false, "lz4c", 10},   {1, 10, false, "lz4d", 1},      {5, 10, true, "lz4d", 1},
-    {1, 11, false, "lzma", 11},   {0, 12, true, "lzma", 12},      {0, 9, false, "", 0},
-    {0, 13, false, "", 0},        {1, 0, false, "", 0},           {0, 9, true, "", 0},
+      {0, 1, false, "base", 1},    {1, 1, true, "base", 1},     {0, 3, false, "zlib", 3},   {1, 7, false, "zlib", 7},
+      {1, 3, true, "adaptive", 3}, {0, 8, true, "adaptive", 8}, {0, 10, false, "lz4c", 10}, {1, 10, false, "lz4d", 1},
+      {5, 10, true, "lz4d", 1},    {1, 11, false, "lzma", 11},  {0, 12, true, "lzma", 12},  {0, 9, false, "", 0},
+      {0, 13, false, "", 0},       {1, 0, false, "", 0},        {0, 9, true, "", 0},
   };
   const auto factory = kxhelper::StreamDataFactory::CreateFactory();
   for (const Case& c : cases)
@@ -254,11 +267,18 @@ TEST(StreamDataFactory, SelectsTheObjectByTypeDirectionAndAdaptiveFlag)
 // Each type's bytes equal zlib's own output at the level and strategy of the type table.
 TEST(StreamDataZLib, CompressesWithTheLevelAndStrategyOfEachType)
 {
-  struct Case { StreamCompression type; int level; int strategy; };
-  const Case cases[] = {{0, 6, Z_DEFAULT_STRATEGY}, {1, 9, Z_DEFAULT_STRATEGY}, {2, 9, Z_DEFAULT_STRATEGY},
-                        {3, 6, Z_DEFAULT_STRATEGY}, {4, 3, Z_DEFAULT_STRATEGY}, {5, 3, Z_RLE},
-                        {6, 1, Z_DEFAULT_STRATEGY}, {7, 1, Z_RLE},              {8, 0, Z_DEFAULT_STRATEGY},
-                        {9, 9, Z_DEFAULT_STRATEGY}, {13, 9, Z_DEFAULT_STRATEGY}};
+  struct Case
+  {
+    StreamCompression type;
+    int level;
+    int strategy;
+  };
+  const Case cases[] = {{0, 6, Z_DEFAULT_STRATEGY}, {1, 9, Z_DEFAULT_STRATEGY},
+                        {2, 9, Z_DEFAULT_STRATEGY}, {3, 6, Z_DEFAULT_STRATEGY},
+                        {4, 3, Z_DEFAULT_STRATEGY}, {5, 3, Z_RLE},
+                        {6, 1, Z_DEFAULT_STRATEGY}, {7, 1, Z_RLE},
+                        {8, 0, Z_DEFAULT_STRATEGY}, {9, 9, Z_DEFAULT_STRATEGY},
+                        {13, 9, Z_DEFAULT_STRATEGY}};
   const Bytes data = Concat(TextLike(12000), Bytes(3000, 0x20));
   for (const Case& c : cases)
   {
@@ -330,7 +350,7 @@ TEST(StreamDataZLib, EmptyPushesAndRepeatedFlushes)
   compressor.Flush();
   EXPECT_TRUE(compressor.IsEmpty());
   EXPECT_EQ(std::vector<std::wstring>{L"ZLib: inflate/deflate - no progress possible (not fatal)"}, log.Texts());
-  EXPECT_EQ(2, log.Lines().at(0).loggerIndex);  // level 70
+  EXPECT_EQ(2, log.Lines().at(0).loggerIndex); // level 70
 
   log.Clear();
   kxhelper::StreamDataZLib decompressor(1, Type::ZLibLevel6);
@@ -356,8 +376,10 @@ TEST(StreamDataZLib, ResetRestartsTheStreamOnBothSides)
   EXPECT_EQ(Type::ZLibLevel1, compressor.GetCompressionType());
   PushAll(compressor, first, true);
   compressor.ResetCompression();
-  EXPECT_EQ(std::vector<std::wstring>{L"StreamDataZStreamAPI::ResetCompression(): stream was not empty. OK on Presenter change."},
-            log.Texts());
+  EXPECT_EQ(
+      std::vector<std::wstring>{
+          L"StreamDataZStreamAPI::ResetCompression(): stream was not empty. OK on Presenter change."},
+      log.Texts());
   EXPECT_TRUE(compressor.IsEmpty());
   decompressor.ResetCompression();
 
@@ -366,7 +388,7 @@ TEST(StreamDataZLib, ResetRestartsTheStreamOnBothSides)
   wire = Drain(compressor);
   ASSERT_GE(wire.size(), 2u);
   EXPECT_EQ(0x78, wire[0]);
-  EXPECT_EQ(0x01, wire[1]);  // level 1 header
+  EXPECT_EQ(0x01, wire[1]); // level 1 header
   decompressor.Push(wire.data(), wire.size(), true);
   EXPECT_EQ(second, Drain(decompressor));
   EXPECT_EQ(3u * 5000, compressor.GetTotalIn());
@@ -381,7 +403,7 @@ TEST(StreamDataZLib, CorruptInputFailsUntilReset)
   PushAll(compressor, data, true);
   Bytes wire = Drain(compressor);
   Bytes corrupt = wire;
-  corrupt[0] = 0x79;  // header check fails
+  corrupt[0] = 0x79; // header check fails
   decompressor.Push(corrupt.data(), corrupt.size(), true);
   EXPECT_TRUE(decompressor.HasFailed());
   EXPECT_TRUE(decompressor.IsEmpty());
@@ -456,8 +478,9 @@ TEST(StreamDataZLib, DecompressionBombStopsAtTheOutputLimit)
   EXPECT_TRUE(decompressor.HasFailed());
   EXPECT_GT(decompressor.GetSize(), 4u * 1024 * 1024);
   EXPECT_LT(decompressor.GetSize(), 5u * 1024 * 1024);
-  EXPECT_THAT(log.Texts(),
-              testing::ElementsAre(L"StreamDataZStreamAPI::Push(): output limit of 4194304 bytes exceeded, stream stopped"));
+  EXPECT_THAT(
+      log.Texts(),
+      testing::ElementsAre(L"StreamDataZStreamAPI::Push(): output limit of 4194304 bytes exceeded, stream stopped"));
 
   // The same stream, read as it arrives, stays under the limit and decodes completely.
   kxhelper::StreamDataZLib reader(1, Type::ZLibLevel9);
@@ -499,7 +522,11 @@ uint64_t ReadVli(const Bytes& b, size_t& pos)
 
 TEST(StreamDataLZMA, WritesAnXzStreamWithTheOptionsOfEachType)
 {
-  struct Case { StreamCompression type; unsigned char dictionaryByte; };
+  struct Case
+  {
+    StreamCompression type;
+    unsigned char dictionaryByte;
+  };
   for (const Case& c : {Case{Type::LzmaGood, 22}, Case{Type::LzmaFast, 12}})
   {
     SCOPED_TRACE(c.type);
@@ -547,7 +574,7 @@ TEST(StreamDataLZMA, EveryFlushMakesTheDataSoFarDecodable)
       const Bytes data = command % 4 == 0 ? RandomBytes(size, command) : TextLike(size, command);
       PushAll(compressor, data, command % 2 == 0);
       compressor.Flush();
-      compressor.Flush();  // a second flush adds nothing the peer has to see
+      compressor.Flush(); // a second flush adds nothing the peer has to see
       sent.insert(sent.end(), data.begin(), data.end());
       const Bytes wire = Drain(compressor);
       decompressor.Push(wire.data(), wire.size(), true);
@@ -579,8 +606,10 @@ TEST(StreamDataLZMA, ResetStartsANewXzStream)
   kxhelper::StreamDataLZMA decompressor(1, Type::LzmaFast);
   PushAll(compressor, TextLike(2000, 1), true);
   compressor.ResetCompression();
-  EXPECT_EQ(std::vector<std::wstring>{L"StreamDataZStreamAPI::ResetCompression(): stream was not empty. OK on Presenter change."},
-            log.Texts());
+  EXPECT_EQ(
+      std::vector<std::wstring>{
+          L"StreamDataZStreamAPI::ResetCompression(): stream was not empty. OK on Presenter change."},
+      log.Texts());
   const Bytes data = TextLike(2000, 2);
   PushAll(compressor, data, true);
   const Bytes wire = Drain(compressor);
@@ -602,12 +631,19 @@ void PutLe32(Bytes& out, uint32_t value)
 
 TEST(StreamDataLZMA, CorruptInputFailsWithTheDecoderCode)
 {
-  struct Case { const char* name; size_t offset; unsigned char value; bool fixCrc; const wchar_t* line; };
+  struct Case
+  {
+    const char* name;
+    size_t offset;
+    unsigned char value;
+    bool fixCrc;
+    const wchar_t* line;
+  };
   const Case cases[] = {
-    {"bad magic", 0, 0x00, false, L"LZMAStreamDecompress::ProcessData(): error 7"},          // LZMA_FORMAT_ERROR
-    {"bad header crc", 8, 0x00, false, L"LZMAStreamDecompress::ProcessData(): error 9"},     // LZMA_DATA_ERROR
-    {"unsupported check", 7, 0x02, true, L"LZMAStreamDecompress::ProcessData(): error 3"},   // LZMA_UNSUPPORTED_CHECK
-    {"reserved flag", 6, 0x01, true, L"LZMAStreamDecompress::ProcessData(): error 8"},       // LZMA_OPTIONS_ERROR
+      {"bad magic", 0, 0x00, false, L"LZMAStreamDecompress::ProcessData(): error 7"},        // LZMA_FORMAT_ERROR
+      {"bad header crc", 8, 0x00, false, L"LZMAStreamDecompress::ProcessData(): error 9"},   // LZMA_DATA_ERROR
+      {"unsupported check", 7, 0x02, true, L"LZMAStreamDecompress::ProcessData(): error 3"}, // LZMA_UNSUPPORTED_CHECK
+      {"reserved flag", 6, 0x01, true, L"LZMAStreamDecompress::ProcessData(): error 8"},     // LZMA_OPTIONS_ERROR
   };
   kxhelper::StreamDataLZMA compressor(0, Type::LzmaFast);
   PushAll(compressor, TextLike(5000), true);
@@ -648,7 +684,7 @@ TEST(StreamDataLZMA, HugeDictionaryIsRefusedByTheMemoryLimit)
   zeliotest::LogCapture log(300);
   Bytes stream = {0xFD, '7', 'z', 'X', 'Z', 0x00, 0x00, 0x00};
   PutLe32(stream, Crc32(stream.data() + 6, 2));
-  Bytes block = {0x02, 0x00, 0x21, 0x01, 39, 0x00, 0x00, 0x00};  // LZMA2, dictionary 3 GiB
+  Bytes block = {0x02, 0x00, 0x21, 0x01, 39, 0x00, 0x00, 0x00}; // LZMA2, dictionary 3 GiB
   PutLe32(block, Crc32(block.data(), block.size()));
   stream.insert(stream.end(), block.begin(), block.end());
   stream.insert(stream.end(), {0xE0, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
@@ -656,7 +692,8 @@ TEST(StreamDataLZMA, HugeDictionaryIsRefusedByTheMemoryLimit)
   kxhelper::StreamDataLZMA decompressor(1, Type::LzmaGood);
   decompressor.Push(stream.data(), stream.size(), true);
   EXPECT_TRUE(decompressor.HasFailed());
-  EXPECT_THAT(log.Texts(), testing::ElementsAre(L"LZMAStreamDecompress::ProcessData(): error 6"));  // LZMA_MEMLIMIT_ERROR
+  EXPECT_THAT(log.Texts(),
+              testing::ElementsAre(L"LZMAStreamDecompress::ProcessData(): error 6")); // LZMA_MEMLIMIT_ERROR
 }
 
 // A finished xz stream followed by more bytes: liblzma answers "stream end" for ever; the push
@@ -687,7 +724,8 @@ TEST(StreamDataLZMA, BytesAfterAFinishedStreamAreAnError)
   second.Push(trailing.data(), trailing.size(), true);
   EXPECT_EQ(data, Drain(second));
   EXPECT_TRUE(second.HasFailed());
-  EXPECT_THAT(log.Texts(), testing::ElementsAre(L"StreamDataZStreamAPI::Push(): decoder made no progress, 50 input bytes dropped"));
+  EXPECT_THAT(log.Texts(),
+              testing::ElementsAre(L"StreamDataZStreamAPI::Push(): decoder made no progress, 50 input bytes dropped"));
 }
 
 TEST(StreamDataLZMA, DecompressionBombStopsAtTheOutputLimit)
@@ -703,8 +741,9 @@ TEST(StreamDataLZMA, DecompressionBombStopsAtTheOutputLimit)
   decompressor.Push(wire.data(), wire.size(), true);
   EXPECT_TRUE(decompressor.HasFailed());
   EXPECT_LT(decompressor.GetSize(), 2u * 1024 * 1024);
-  EXPECT_THAT(log.Texts(),
-              testing::ElementsAre(L"StreamDataZStreamAPI::Push(): output limit of 1048576 bytes exceeded, stream stopped"));
+  EXPECT_THAT(
+      log.Texts(),
+      testing::ElementsAre(L"StreamDataZStreamAPI::Push(): output limit of 1048576 bytes exceeded, stream stopped"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -787,8 +826,8 @@ TEST(StreamDataLZ4, RingWrapsInStepOnBothSides)
   {
     const size_t size = random() % 3 == 0 ? random() % 70000 : random() % 3000;
     // Repeats of earlier data so that blocks reach back into the previous one, across the wrap.
-    const Bytes data = command % 5 == 4 && sent.size() > size ? Bytes(sent.end() - size, sent.end())
-                                                              : TextLike(size, command);
+    const Bytes data =
+        command % 5 == 4 && sent.size() > size ? Bytes(sent.end() - size, sent.end()) : TextLike(size, command);
     PushAll(compressor, data, command % 3 != 1);
     sent.insert(sent.end(), data.begin(), data.end());
     const Bytes wire = Drain(compressor);
@@ -859,8 +898,8 @@ TEST(StreamDataLZ4, RecordDecodingBeyondTheWindowIsRefused)
   // One valid LZ4 block of 100,000 zero bytes: more than any record may hold.
   const Bytes zeros(100000, 0);
   Bytes block(LZ4_compressBound(100000));
-  const int size = LZ4_compress_default(reinterpret_cast<const char*>(zeros.data()), reinterpret_cast<char*>(block.data()),
-                                        100000, static_cast<int>(block.size()));
+  const int size = LZ4_compress_default(reinterpret_cast<const char*>(zeros.data()),
+                                        reinterpret_cast<char*>(block.data()), 100000, static_cast<int>(block.size()));
   ASSERT_GT(size, 0);
   Bytes wire = {static_cast<unsigned char>(size & 0xFF), static_cast<unsigned char>(size >> 8)};
   wire.insert(wire.end(), block.begin(), block.begin() + size);
@@ -885,7 +924,8 @@ TEST(StreamDataLZ4, OutputLimitStopsAStreamNobodyReads)
   EXPECT_TRUE(decompressor.HasFailed());
   EXPECT_EQ(65024u, decompressor.GetSize());
   EXPECT_THAT(log.Texts(),
-              testing::ElementsAre(L"StreamDataLZ4Decompressor::Push(): output limit of 100000 bytes exceeded, stream stopped"));
+              testing::ElementsAre(
+                  L"StreamDataLZ4Decompressor::Push(): output limit of 100000 bytes exceeded, stream stopped"));
 }
 
 TEST(StreamDataLZ4, ResetRestartsTheDictionaryOnBothSides)
@@ -900,7 +940,7 @@ TEST(StreamDataLZ4, ResetRestartsTheDictionaryOnBothSides)
   decompressor.Push(wire.data(), wire.size() - 10, false);
   Drain(decompressor);
   PushAll(compressor, data, false);
-  compressor.ResetCompression();  // nothing held: the block in the ring is dropped silently
+  compressor.ResetCompression(); // nothing held: the block in the ring is dropped silently
   decompressor.Push(wire.data(), 5, false);
   decompressor.ResetCompression();
   EXPECT_EQ(std::vector<std::wstring>{L"StreamDataBase::ResetCompression(): stream was not empty!"}, log.Texts());

@@ -7,8 +7,8 @@ namespace StreamFeatureTestsDetail
 
 TEST(StreamFeature, SupportedMasksByType)
 {
-  const std::pair<uint32_t, uint64_t> cases[] = {{0, 0},  {1, 1},  {2, 127}, {3, 1},  {4, 7},   {5, 1},
-                                                 {7, 0},  {9, 0},  {10, 127}, {13, 0}, {27, 0},  {28, 0},
+  const std::pair<uint32_t, uint64_t> cases[] = {{0, 0},  {1, 1},  {2, 127},  {3, 1},          {4, 7},  {5, 1},
+                                                 {7, 0},  {9, 0},  {10, 127}, {13, 0},         {27, 0}, {28, 0},
                                                  {29, 1}, {30, 0}, {255, 0},  {0xFFFFFFFFu, 0}};
   for (const auto& c : cases)
     EXPECT_EQ(GetSupportedStreamFeatures(c.first), c.second) << c.first;

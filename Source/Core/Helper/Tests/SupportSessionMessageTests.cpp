@@ -92,7 +92,7 @@ TEST(SupportSessionRequest, LogLine)
             L"ClientId:5 PreferredRouter: TerminalServerUserId:0 SourceId:0, NoSmartAccess");
   request.SmartAccess = kxhelper::SmartAccessData();
   const std::wstring tail = L"SourceId:0, SmartAccessData Access=0 Account=0 TargetBuddy=0 "
-                           L"PaswwordMD5HashB64Enc=******** SessionSecret=******** SessionId=0";
+                            L"PaswwordMD5HashB64Enc=******** SessionSecret=******** SessionId=0";
   const std::wstring text = request.ToString();
   ASSERT_GE(text.size(), tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
@@ -133,7 +133,7 @@ TEST(SupportSessionResponse, ReadsEveryParameterWhateverTheResult)
   EXPECT_EQ(response.StreamBandwidth, 9);
   EXPECT_EQ(response.StreamLimit, L"limit");
   EXPECT_EQ(response.DomainName, L"example.org");
-  EXPECT_EQ(response.InstantSupportData.get<1>(), answer.GetParam(14).get<1>());  // shared
+  EXPECT_EQ(response.InstantSupportData.get<1>(), answer.GetParam(14).get<1>()); // shared
   EXPECT_EQ(response.TimeoutBlock, -10);
   EXPECT_EQ(response.GetLegacyResultCode(), L"NOROUTE_TimeoutBlock");
   EXPECT_EQ(response.ToString(),

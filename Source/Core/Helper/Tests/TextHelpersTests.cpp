@@ -29,10 +29,10 @@ TEST(HexDump, FullLinesAndOffsets)
 {
   std::vector<unsigned char> bytes;
   for (int i = 0; i < 17; ++i)
-    bytes.push_back(static_cast<unsigned char>(0x1F + i));  // 0x1f is not printable, 0x20.. are
+    bytes.push_back(static_cast<unsigned char>(0x1F + i)); // 0x1f is not printable, 0x20.. are
   const std::wstring dump = kxhelper::HexDump(bytes.data(), bytes.size());
-  const std::wstring first = L"0000  1f 20 21 22 23 24 25 26 27 28 29 2a 2b 2c 2d 2e " + std::wstring(10, L' ') +
-                             L". !\"#$%&'()*+,-.\n";
+  const std::wstring first =
+      L"0000  1f 20 21 22 23 24 25 26 27 28 29 2a 2b 2c 2d 2e " + std::wstring(10, L' ') + L". !\"#$%&'()*+,-.\n";
   const std::wstring second = L"0010  2f " + std::wstring(45 + 10, L' ') + L"/\n";
   EXPECT_EQ(dump, first + second);
 

@@ -143,7 +143,8 @@ TEST(ThreadHelperPriority, ANonThreadIsRefusedAndLogged)
   zeliotest::LogCapture log(200);
   boost::thread none;
   EXPECT_FALSE(kxhelper::IncreaseThreadPriority(none));
-  EXPECT_EQ(log.Texts(), std::vector<std::wstring>{L"Unable to increase the thread priority for thread {Not-any-thread}"});
+  EXPECT_EQ(log.Texts(),
+            std::vector<std::wstring>{L"Unable to increase the thread priority for thread {Not-any-thread}"});
 }
 
 } // namespace ThreadHelperTests

@@ -31,11 +31,9 @@ TEST(TimeUtilitiesLocal, ConvertsWithTheMachineZoneAndDaylightSaving)
   environment.Set("TZ", "Europe/Berlin");
   EXPECT_EQ(TimeUtils::Utc2LocalTime(time_from_string("2024-01-15 12:00:00.250")),
             time_from_string("2024-01-15 13:00:00.250"));
-  EXPECT_EQ(TimeUtils::Utc2LocalTime(time_from_string("2024-07-15 12:00:00")),
-            time_from_string("2024-07-15 14:00:00"));
+  EXPECT_EQ(TimeUtils::Utc2LocalTime(time_from_string("2024-07-15 12:00:00")), time_from_string("2024-07-15 14:00:00"));
   environment.Set("TZ", "America/New_York");
-  EXPECT_EQ(TimeUtils::Utc2LocalTime(time_from_string("2024-07-15 02:30:00")),
-            time_from_string("2024-07-14 22:30:00"));
+  EXPECT_EQ(TimeUtils::Utc2LocalTime(time_from_string("2024-07-15 02:30:00")), time_from_string("2024-07-14 22:30:00"));
   environment.Set("TZ", "UTC");
   EXPECT_EQ(TimeUtils::Utc2LocalTime(ptime(date(1970, 1, 1))), ptime(date(1970, 1, 1)));
 }
@@ -83,8 +81,7 @@ TEST(TimeUtilitiesFormatSpecial, SpecialValuesAsIsAndLocalConversion)
 
 TEST(TimeUtilitiesFixed, FixedFormWithSpacePaddedDay)
 {
-  EXPECT_EQ(TimeUtils::FormatTimeFixed(time_from_string("2024-03-05 14:03:09.000123")),
-            L"2024/03/ 5  14:03:09.000123");
+  EXPECT_EQ(TimeUtils::FormatTimeFixed(time_from_string("2024-03-05 14:03:09.000123")), L"2024/03/ 5  14:03:09.000123");
   EXPECT_EQ(TimeUtils::FormatTimeFixed(time_from_string("1999-12-31 00:00:00")), L"1999/12/31  00:00:00.000000");
   EXPECT_EQ(TimeUtils::FormatTimeFixed(ptime(boost::posix_time::not_a_date_time)), L"not-a-date-time");
 }
@@ -151,8 +148,8 @@ TEST(TimeUtilitiesEpochBack, FromMillisecondsIncludingNegative)
   EXPECT_EQ(TimeUtils::FromMillisecondsSinceEpoch(-1), time_from_string("1969-12-31 23:59:59.999"));
   EXPECT_EQ(TimeUtils::FromMillisecondsSinceEpoch(0), ptime(date(1970, 1, 1)));
   EXPECT_EQ(TimeUtils::FromMillisecondsSinceEpoch(1700000000123), time_from_string("2023-11-14 22:13:20.123"));
-  for (std::int64_t ms : {std::int64_t{0}, std::int64_t{-86400001}, std::int64_t{253402300799999},
-                          std::int64_t{-17987443200000}})
+  for (std::int64_t ms :
+       {std::int64_t{0}, std::int64_t{-86400001}, std::int64_t{253402300799999}, std::int64_t{-17987443200000}})
     EXPECT_EQ(TimeUtils::ToMillisecondsSinceEpoch(TimeUtils::FromMillisecondsSinceEpoch(ms)), ms);
   // The C library agrees on the seconds.
   const std::time_t seconds = 1700000000;
@@ -163,9 +160,9 @@ TEST(TimeUtilitiesEpochBack, FromMillisecondsIncludingNegative)
 
 TEST(TimeUtilitiesEpochBack, CountsOutsideTheYearsOfAPtimeAreRefused)
 {
-  for (std::int64_t ms : {std::int64_t{253402300800000}, std::int64_t{-17987443200001},
-                          std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min(),
-                          std::numeric_limits<std::int64_t>::max() / 1000 + 1})
+  for (std::int64_t ms :
+       {std::int64_t{253402300800000}, std::int64_t{-17987443200001}, std::numeric_limits<std::int64_t>::max(),
+        std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max() / 1000 + 1})
     EXPECT_THROW(TimeUtils::FromMillisecondsSinceEpoch(ms), std::out_of_range) << ms;
 }
 

@@ -73,7 +73,7 @@ TEST(TrackingInformation, ChildGetsFreshIdAndKeepsTheRoot)
     EXPECT_EQ(next.GetParentId(), std::optional<uuid>(current.GetOwnId()));
     EXPECT_EQ(next.GetTraceId(), T);
     EXPECT_TRUE(ids.insert(next.GetOwnId()).second);
-    current = next;  // both carry trace T, so assignment takes everything
+    current = next; // both carry trace T, so assignment takes everything
   }
   EXPECT_EQ(current.GetTraceId(), T);
 }

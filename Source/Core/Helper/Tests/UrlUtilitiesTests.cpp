@@ -1,5 +1,5 @@
-#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Core/Helper/Tests/FakeTool.h"
+#include "Core/Helper/TextHelpers/StringConversion.h"
 #include "Core/Helper/Url/URLSchema.h"
 #include "Core/Helper/Url/UrlUtilities.h"
 #include "TestSupport/Hex.h"
@@ -85,7 +85,8 @@ TEST(UrlUtilitiesEscaping, AgreesWithPythonUrllib)
   for (int c = 1; c < 128; ++c)
     ascii += static_cast<char>(c);
   texts.push_back(ascii);
-  texts.push_back("Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln & \xE2\x82\xAC 100% \xF0\x9F\x98\x80");
+  texts.push_back("Gr\xC3\xBC\xC3\x9F"
+                  "e aus K\xC3\xB6ln & \xE2\x82\xAC 100% \xF0\x9F\x98\x80");
   texts.push_back("%41%4g%%2%7e+%C3");
   const std::optional<std::string> output = zeliotest::RunPython(R"(
 import sys, urllib.parse

@@ -78,10 +78,12 @@ TEST(VariantParamWriting, EveryAlternativeTable)
       {"string vector", AnyValue(std::vector<std::wstring>{L"a", L""}), 0x48, {2, 0, 0, 0, 0x61, 0, 0, 0, 0, 0}, 2},
       {"bool vector", AnyValue(std::vector<bool>{true, false}), 0x50, {1, 0, 0, 0, 1, 1, 0, 0, 0, 0}, 2},
       {"int64", AnyValue(int64_t(-1)), 0x04, Bytes(8, 0xFF), 8},
-      {"byte-array vector", AnyValue(std::vector<ByteArrayTuple>{bytes, ByteArrayTuple()}), 0x60,
-       {3, 0, 0, 0, 1, 2, 3, 0, 0, 0, 0}, 2},
-      {"int64 vector", AnyValue(std::vector<int64_t>{1, 2}), 0x44,
-       {1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0}, 2},
+      {"byte-array vector",
+       AnyValue(std::vector<ByteArrayTuple>{bytes, ByteArrayTuple()}),
+       0x60,
+       {3, 0, 0, 0, 1, 2, 3, 0, 0, 0, 0},
+       2},
+      {"int64 vector", AnyValue(std::vector<int64_t>{1, 2}), 0x44, {1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0}, 2},
       {"double", AnyValue(1.5), 0x01, {0, 0, 0, 0, 0, 0, 0xF8, 0x3F}, 8},
   };
   for (const auto& c : cases)
@@ -155,8 +157,11 @@ TEST(VariantParamReading, DescriptorTable)
       {"F_Double with 8 bytes", 0x0000000100000000ull, Bytes(8, 0), AnyValue::IndexDouble, 8},
       {"no known flag", 0x0000008000000000ull, {1}, AnyValue::IndexUndefined, 0},
       {"flags only in the low half", 0x0000000000000002ull, {1, 0, 0, 0}, AnyValue::IndexUndefined, 0},
-      {"packed int64 vector of 12 bytes", 0x0000004400000000ull, {7, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4},
-       AnyValue::IndexInt64Vector, 1},
+      {"packed int64 vector of 12 bytes",
+       0x0000004400000000ull,
+       {7, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4},
+       AnyValue::IndexInt64Vector,
+       1},
       {"F_Vector F_Int before F_Bool", 0x0000005200000000ull, {4, 0, 0, 0, 1, 0, 0, 0}, AnyValue::IndexIntVector, 1},
       {"F_Vector F_Bool before F_String", 0x0000005800000000ull, {1, 0, 0, 0, 2}, AnyValue::IndexBoolVector, 1},
   };
@@ -167,10 +172,12 @@ TEST(VariantParamReading, DescriptorTable)
     EXPECT_EQ(read.second.which(), c.index);
     EXPECT_EQ(read.first, c.size);
   }
-  EXPECT_EQ(boost::get<std::vector<int64_t>>(WithDescriptor(0x0000004400000000ull, cases[9].value).GetParamAny(2, 5).second),
-            std::vector<int64_t>({7}));
-  EXPECT_EQ(boost::get<std::vector<bool>>(WithDescriptor(0x0000005000000000ull, {1, 0, 0, 0, 2}).GetParamAny(2, 5).second),
-            std::vector<bool>({true}));
+  EXPECT_EQ(
+      boost::get<std::vector<int64_t>>(WithDescriptor(0x0000004400000000ull, cases[9].value).GetParamAny(2, 5).second),
+      std::vector<int64_t>({7}));
+  EXPECT_EQ(
+      boost::get<std::vector<bool>>(WithDescriptor(0x0000005000000000ull, {1, 0, 0, 0, 2}).GetParamAny(2, 5).second),
+      std::vector<bool>({true}));
   EXPECT_EQ(boost::get<int32_t>(WithDescriptor(0x0000000200000000ull, {9, 0, 0}).GetParamAny(2, 5).second), 0);
 }
 
@@ -179,7 +186,7 @@ TEST(VariantParamReading, MissingOrShortDescriptorIsUndefined)
   BCommand command(3);
   command.AddParamInt(2, 7);
   EXPECT_TRUE(command.GetParamAny(2, 5).second.IsUndefined());
-  command.AddParamUInt(5, 0x02);  // 4 bytes, not 8
+  command.AddParamUInt(5, 0x02); // 4 bytes, not 8
   const auto read = command.GetParamAny(2, 5);
   EXPECT_EQ(read.first, 0u);
   EXPECT_TRUE(read.second.IsUndefined());

@@ -39,11 +39,31 @@ using GetterResult = std::pair<uint64_t, size_t>;
 const std::map<std::string, std::function<GetterResult(const BCommand&)>>& Getters()
 {
   static const std::map<std::string, std::function<GetterResult(const BCommand&)>> getters = {
-      {"Int", [](const BCommand& c) { auto r = c.GetParamVectorOfInt(3); return GetterResult(r.first, r.second.size()); }},
-      {"UInt", [](const BCommand& c) { auto r = c.GetParamVectorOfUInt(3); return GetterResult(r.first, r.second.size()); }},
-      {"INT64", [](const BCommand& c) { auto r = c.GetParamVectorOfINT64(3); return GetterResult(r.first, r.second.size()); }},
-      {"String", [](const BCommand& c) { auto r = c.GetParamVectorOfString(3); return GetterResult(r.first, r.second.size()); }},
-      {"ByteArray", [](const BCommand& c) { auto r = c.GetParamVectorOfByteArray(3); return GetterResult(r.first, r.second.size()); }},
+      {"Int",
+       [](const BCommand& c) {
+         auto r = c.GetParamVectorOfInt(3);
+         return GetterResult(r.first, r.second.size());
+       }},
+      {"UInt",
+       [](const BCommand& c) {
+         auto r = c.GetParamVectorOfUInt(3);
+         return GetterResult(r.first, r.second.size());
+       }},
+      {"INT64",
+       [](const BCommand& c) {
+         auto r = c.GetParamVectorOfINT64(3);
+         return GetterResult(r.first, r.second.size());
+       }},
+      {"String",
+       [](const BCommand& c) {
+         auto r = c.GetParamVectorOfString(3);
+         return GetterResult(r.first, r.second.size());
+       }},
+      {"ByteArray",
+       [](const BCommand& c) {
+         auto r = c.GetParamVectorOfByteArray(3);
+         return GetterResult(r.first, r.second.size());
+       }},
   };
   return getters;
 }

@@ -14,15 +14,32 @@ std::string JsonEscapeString(const std::string& text, bool quoted)
     char escaped = 0;
     switch (c)
     {
-    case '\b': escaped = 'b'; break;
-    case '\t': escaped = 't'; break;
-    case '\n': escaped = 'n'; break;
-    case '\f': escaped = 'f'; break;
-    case '\r': escaped = 'r'; break;
-    case '"': escaped = '"'; break;
-    case '/': escaped = '/'; break;
-    case '\\': escaped = '\\'; break;
-    default: break;
+    case '\b':
+      escaped = 'b';
+      break;
+    case '\t':
+      escaped = 't';
+      break;
+    case '\n':
+      escaped = 'n';
+      break;
+    case '\f':
+      escaped = 'f';
+      break;
+    case '\r':
+      escaped = 'r';
+      break;
+    case '"':
+      escaped = '"';
+      break;
+    case '/':
+      escaped = '/';
+      break;
+    case '\\':
+      escaped = '\\';
+      break;
+    default:
+      break;
     }
     if (escaped != 0)
     {

@@ -30,7 +30,11 @@ void RunBody(const std::function<void()>& body)
 }
 } // namespace CThreadDetail
 
-CThread::CThread(std::function<void()> body) : m_Body(std::move(body)), m_Thread(new boost::thread()) {}
+CThread::CThread(std::function<void()> body)
+  : m_Body(std::move(body))
+  , m_Thread(new boost::thread())
+{
+}
 
 CThread::~CThread()
 {

@@ -3,7 +3,10 @@
 #include <functional>
 #include <memory>
 
-namespace boost { class thread; }
+namespace boost
+{
+class thread;
+}
 
 namespace kxhelper
 {

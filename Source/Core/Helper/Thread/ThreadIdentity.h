@@ -2,7 +2,10 @@
 
 #include <string>
 
-namespace boost { class thread; }
+namespace boost
+{
+class thread;
+}
 
 namespace kxhelper
 {

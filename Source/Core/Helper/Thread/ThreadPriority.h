@@ -1,6 +1,9 @@
 #pragma once
 
-namespace boost { class thread; }
+namespace boost
+{
+class thread;
+}
 
 namespace kxhelper
 {

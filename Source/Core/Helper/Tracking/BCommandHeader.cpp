@@ -5,7 +5,10 @@
 namespace kxhelper
 {
 
-BCommandHeader::BCommandHeader(const TrackingInformation& tracking) : m_TrackingInformation(tracking) {}
+BCommandHeader::BCommandHeader(const TrackingInformation& tracking)
+  : m_TrackingInformation(tracking)
+{
+}
 
 ByteArrayTuple BCommandHeader::ToByteArray() const
 {

@@ -41,9 +41,12 @@ size_t ValueSize(uint8_t tag)
 {
   switch (tag)
   {
-    case TagDestination: return 8;
-    case TagStreamFlags: return 2;
-    default: return 4;
+  case TagDestination:
+    return 8;
+  case TagStreamFlags:
+    return 2;
+  default:
+    return 4;
   }
 }
 
@@ -198,23 +201,23 @@ void UnpackRoutingFields(BCommand& command)
       ThrowTruncated();
     switch (tag)
     {
-      case TagDestination:
-        command.SetParticipantIdentifier(ParticipantIdentifier(LittleEndian::ReadU64(value)));
-        break;
-      case TagTargetSelector:
-        command.SetTargetSelector(LittleEndian::ReadU32(value));
-        break;
-      case TagStreamFlags:
-        command.SetStreamFlags(LittleEndian::ReadU16(value));
-        break;
-      case TagStreamParameter:
-        command.SetStreamParameter(LittleEndian::ReadU32(value));
-        break;
-      case TagBucketId:
-        command.SetBucketId(LittleEndian::ReadU32(value));
-        break;
-      default:
-        break;
+    case TagDestination:
+      command.SetParticipantIdentifier(ParticipantIdentifier(LittleEndian::ReadU64(value)));
+      break;
+    case TagTargetSelector:
+      command.SetTargetSelector(LittleEndian::ReadU32(value));
+      break;
+    case TagStreamFlags:
+      command.SetStreamFlags(LittleEndian::ReadU16(value));
+      break;
+    case TagStreamParameter:
+      command.SetStreamParameter(LittleEndian::ReadU32(value));
+      break;
+    case TagBucketId:
+      command.SetBucketId(LittleEndian::ReadU32(value));
+      break;
+    default:
+      break;
     }
     if (tag != TagAttachedCommand)
     {

@@ -5,12 +5,19 @@
 namespace kxhelper
 {
 
-TrackingInformation::TrackingInformation() : m_OwnId{}, m_ParentId(), m_TraceId{} {}
+TrackingInformation::TrackingInformation()
+  : m_OwnId{}
+  , m_ParentId()
+  , m_TraceId{}
+{
+}
 
 TrackingInformation::TrackingInformation(const boost::uuids::uuid& ownId,
                                          const std::optional<boost::uuids::uuid>& parentId,
                                          const boost::uuids::uuid& traceId)
-    : m_OwnId(ownId), m_ParentId(parentId), m_TraceId(traceId)
+  : m_OwnId(ownId)
+  , m_ParentId(parentId)
+  , m_TraceId(traceId)
 {
 }
 

@@ -43,7 +43,8 @@ void URLSchema::DecodeURLSchema(const std::wstring& link)
     {
       const std::wstring::size_type equals = piece.find(L'=');
       const std::wstring key = UnescapeLenient(piece.substr(0, equals));
-      const std::wstring value = equals == std::wstring::npos ? std::wstring() : UnescapeLenient(piece.substr(equals + 1));
+      const std::wstring value =
+          equals == std::wstring::npos ? std::wstring() : UnescapeLenient(piece.substr(equals + 1));
       // The first occurrence of a key wins.
       m_Parameters.emplace(key, value);
     }

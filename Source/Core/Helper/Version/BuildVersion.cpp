@@ -8,7 +8,10 @@ namespace kxversion
 {
 
 BuildVersion::BuildVersion(std::uint32_t major, std::uint32_t minor, std::uint32_t build, const std::wstring& extra)
-  : m_Major(major), m_Minor(minor), m_Build(build), m_Extra(extra)
+  : m_Major(major)
+  , m_Minor(minor)
+  , m_Build(build)
+  , m_Extra(extra)
 {
 }
 

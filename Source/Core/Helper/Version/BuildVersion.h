@@ -12,7 +12,8 @@ class BuildVersion
 {
 public:
   BuildVersion() = default;
-  BuildVersion(std::uint32_t major, std::uint32_t minor, std::uint32_t build, const std::wstring& extra = std::wstring());
+  BuildVersion(std::uint32_t major, std::uint32_t minor, std::uint32_t build,
+               const std::wstring& extra = std::wstring());
   virtual ~BuildVersion();
   BuildVersion(const BuildVersion&) = default;
   BuildVersion& operator=(const BuildVersion&) = default;

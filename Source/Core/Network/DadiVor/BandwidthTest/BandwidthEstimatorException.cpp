@@ -3,6 +3,9 @@
 namespace kxdadivor
 {
 
-BandwidthEstimatorException::BandwidthEstimatorException(const std::string& text) : std::runtime_error(text) {}
+BandwidthEstimatorException::BandwidthEstimatorException(const std::string& text)
+  : std::runtime_error(text)
+{
+}
 
 } // namespace kxdadivor

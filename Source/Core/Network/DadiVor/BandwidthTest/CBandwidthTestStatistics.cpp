@@ -6,7 +6,10 @@
 namespace kxdadivor
 {
 
-CBandwidthTestStatistics::CBandwidthTestStatistics() : m_Samples(MaxSamples) {}
+CBandwidthTestStatistics::CBandwidthTestStatistics()
+  : m_Samples(MaxSamples)
+{
+}
 
 void CBandwidthTestStatistics::AddSample(uint32_t sample)
 {

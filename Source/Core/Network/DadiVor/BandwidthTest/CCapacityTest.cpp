@@ -26,10 +26,10 @@ constexpr uint32_t MinimumCapacity = 128;
 
 CCapacityTest::CCapacityTest(CBandwidthEstimator* estimator, uint32_t packetSize, uint32_t overhead,
                              MicroTimerSource timerSource)
-  : CommandSender<CBandwidthEstimator>(estimator),
-    m_TrainTimer(OrDefaultMicroTimerSource(std::move(timerSource))()),
-    m_PacketSize(std::max<uint32_t>(packetSize, BandwidthTestHeader::Size)),
-    m_Overhead(overhead)
+  : CommandSender<CBandwidthEstimator>(estimator)
+  , m_TrainTimer(OrDefaultMicroTimerSource(std::move(timerSource))())
+  , m_PacketSize(std::max<uint32_t>(packetSize, BandwidthTestHeader::Size))
+  , m_Overhead(overhead)
 {
 }
 

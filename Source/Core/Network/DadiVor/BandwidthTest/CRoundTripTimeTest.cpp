@@ -22,9 +22,9 @@ constexpr uint32_t Interval = 500;
 } // namespace CRoundTripTimeTestDetail
 
 CRoundTripTimeTest::CRoundTripTimeTest(CBandwidthEstimator* estimator, MicroTimerSource timerSource)
-  : CommandSender<CBandwidthEstimator>(estimator),
-    m_TimerSource(OrDefaultMicroTimerSource(std::move(timerSource))),
-    m_Pending(MaxPendingPings)
+  : CommandSender<CBandwidthEstimator>(estimator)
+  , m_TimerSource(OrDefaultMicroTimerSource(std::move(timerSource)))
+  , m_Pending(MaxPendingPings)
 {
 }
 

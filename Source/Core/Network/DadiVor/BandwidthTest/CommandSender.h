@@ -9,7 +9,10 @@ template <typename Sender>
 class CommandSender
 {
 public:
-  explicit CommandSender(Sender* sender) : m_Sender(sender) {}
+  explicit CommandSender(Sender* sender)
+    : m_Sender(sender)
+  {
+  }
 
 protected:
   Sender* GetSender() const { return m_Sender; }

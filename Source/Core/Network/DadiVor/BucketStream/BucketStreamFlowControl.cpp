@@ -27,7 +27,8 @@ constexpr uint32_t SamplesPerWindow = 26;
 } // namespace BucketStreamFlowControlDetail
 
 BucketStreamFlowControl::BucketStreamFlowControl(Clock clock, float speedFactor)
-    : m_Clock(std::move(clock)), m_SpeedFactor(speedFactor)
+  : m_Clock(std::move(clock))
+  , m_SpeedFactor(speedFactor)
 {
 }
 
@@ -115,9 +116,9 @@ uint32_t BucketStreamFlowControl::UpdateAcknowledged(uint32_t sequenceNumber, ui
     m_Outstanding.pop_front();
   if (m_Outstanding.empty() || m_Outstanding.front().sequenceNumber > sequenceNumber)
   {
-    kxhelper::LogF(200,
-                   L"BucketStreamFlowControl::UpdateAcknowledged(): Received ack for unknown packet %1%, outstanding: %2%",
-                   sequenceNumber, m_Outstanding.size());
+    kxhelper::LogF(
+        200, L"BucketStreamFlowControl::UpdateAcknowledged(): Received ack for unknown packet %1%, outstanding: %2%",
+        sequenceNumber, m_Outstanding.size());
     return 0;
   }
 
@@ -143,7 +144,7 @@ uint32_t BucketStreamFlowControl::UpdateAcknowledged(uint32_t sequenceNumber, ui
     // undefined conversion.
     const double perSecond = double(m_SampleBytes) / (m_SampleTime / 1000000.0);
     bandwidth = perSecond >= double(std::numeric_limits<uint32_t>::max()) ? std::numeric_limits<uint32_t>::max()
-                                                                            : static_cast<uint32_t>(perSecond);
+                                                                          : static_cast<uint32_t>(perSecond);
     m_SampleCount = 0;
     m_SampleTime = 0;
     m_SampleBytes = 0;

@@ -83,7 +83,8 @@ void BucketStreamStorage::Store(const kxhelper::CCommand& command)
 
   const size_t pending = m_Pending.size();
   if (pending > SizeWarningFrom && pending % SizeWarningEvery == 0 && kxhelper::GetLogLevel() <= 200)
-    kxhelper::LogFormatToChannel(200, LogChannel(), boost::wformat(L"BucketStreamStorage::Store() size warning: %1%") % pending);
+    kxhelper::LogFormatToChannel(200, LogChannel(),
+                                 boost::wformat(L"BucketStreamStorage::Store() size warning: %1%") % pending);
 
   if ((flags & CloseFlag) != 0)
     CloseBucket();

@@ -29,7 +29,11 @@ void Check(bool condition)
 class ScriptTimer : public kxhelper::IMicroTimer
 {
 public:
-  explicit ScriptTimer(const int64_t& clock) : m_Clock(clock), m_Start(clock) {}
+  explicit ScriptTimer(const int64_t& clock)
+    : m_Clock(clock)
+    , m_Start(clock)
+  {
+  }
   void Start() override { m_Start = m_Clock; }
   int64_t GetElapsed() override { return m_Clock - m_Start; }
   int64_t GetNow() override { return m_Clock; }
@@ -51,7 +55,10 @@ private:
 class ScriptEstimator : public kxdadivor::CBandwidthEstimator
 {
 public:
-  explicit ScriptEstimator(const uint32_t& now) : CBandwidthEstimator([&now]() { return now; }) {}
+  explicit ScriptEstimator(const uint32_t& now)
+    : CBandwidthEstimator([&now]() { return now; })
+  {
+  }
 
   void SendCommand(const kxhelper::CCommand& command) override
   {

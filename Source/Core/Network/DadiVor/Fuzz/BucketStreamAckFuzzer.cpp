@@ -24,7 +24,11 @@ void Check(bool condition)
 class Input
 {
 public:
-  Input(const uint8_t* data, size_t size) : m_Data(data), m_Size(size) {}
+  Input(const uint8_t* data, size_t size)
+    : m_Data(data)
+    , m_Size(size)
+  {
+  }
   bool Empty() const { return m_At >= m_Size; }
   uint8_t Byte() { return m_At < m_Size ? m_Data[m_At++] : 0; }
   uint32_t U32()

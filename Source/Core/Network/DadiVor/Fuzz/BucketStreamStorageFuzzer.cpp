@@ -21,8 +21,8 @@ void Check(bool condition)
     std::abort();
 }
 
-const uint16_t Types[] = {kxhelper::CMD_DATA_BUCKET_STREAM, kxhelper::CMD_DATA_BUCKET_STREAM_DOUBLE_LAYERED,
-                          kxhelper::CMD_DATA_BUCKET_STREAM, kxhelper::CMD_DATA_STREAM,
+const uint16_t Types[] = {kxhelper::CMD_DATA_BUCKET_STREAM,         kxhelper::CMD_DATA_BUCKET_STREAM_DOUBLE_LAYERED,
+                          kxhelper::CMD_DATA_BUCKET_STREAM,         kxhelper::CMD_DATA_STREAM,
                           kxhelper::CMD_DATA_STREAM_DOUBLE_LAYERED, kxhelper::CMD_DATA_BUCKET_STREAM_ACK};
 
 void CheckSnapshot(const std::vector<kxhelper::CCommand>& snapshot)
@@ -30,7 +30,7 @@ void CheckSnapshot(const std::vector<kxhelper::CCommand>& snapshot)
   using kxdadivor::BucketStreamStorage;
   for (size_t i = 0; i < snapshot.size(); ++i)
   {
-    const kxhelper::CCmdDataStream view(snapshot[i]);  // throws (and so fails) when not valid
+    const kxhelper::CCmdDataStream view(snapshot[i]); // throws (and so fails) when not valid
     Check(view.GetBucketIndex().has_value() && *view.GetBucketIndex() <= BucketStreamStorage::MaxBucketIndex);
     const uint16_t flags = view.GetFlags();
     Check((flags & 0x6) == 0);

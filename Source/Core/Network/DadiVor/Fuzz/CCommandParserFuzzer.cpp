@@ -29,7 +29,7 @@ struct Read
   uint16_t type;
   std::vector<unsigned char> payload;
   kxdadivor::CCommandHeader header;
-  size_t end;  // input offset behind the command
+  size_t end; // input offset behind the command
 };
 
 struct Outcome

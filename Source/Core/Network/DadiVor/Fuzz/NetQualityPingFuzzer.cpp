@@ -35,11 +35,18 @@ void Check(bool condition)
 class ScriptTimer : public kxhelper::IMicroTimer
 {
 public:
-  explicit ScriptTimer(const int64_t& clock) : m_Clock(clock), m_Start(clock) {}
+  explicit ScriptTimer(const int64_t& clock)
+    : m_Clock(clock)
+    , m_Start(clock)
+  {
+  }
   void Start() override { m_Start = m_Clock; }
   int64_t GetElapsed() override { return m_Clock - m_Start; }
   int64_t GetNow() override { return m_Clock; }
-  kxhelper::MicroTimerResult GetCheckedElapsed() override { return kxhelper::MicroTimerResult{GetElapsed(), true, L""}; }
+  kxhelper::MicroTimerResult GetCheckedElapsed() override
+  {
+    return kxhelper::MicroTimerResult{GetElapsed(), true, L""};
+  }
 
 private:
   const int64_t& m_Clock;
@@ -50,7 +57,10 @@ private:
 class ScriptRecurringTimer : public kxasyncwrapper::IRecurringTimer
 {
 public:
-  explicit ScriptRecurringTimer(std::function<void()> handler) : handler(std::move(handler)) {}
+  explicit ScriptRecurringTimer(std::function<void()> handler)
+    : handler(std::move(handler))
+  {
+  }
   void Start() override {}
   void StopAndRunHandler() override { Stop(); }
   void Stop() override { stopped = true; }
@@ -65,11 +75,13 @@ public:
 class ScriptTimerFactory : public kxasyncwrapper::IRecurringTimerFactory
 {
 public:
-  explicit ScriptTimerFactory(std::vector<boost::shared_ptr<ScriptRecurringTimer>>& timers) : m_Timers(timers) {}
+  explicit ScriptTimerFactory(std::vector<boost::shared_ptr<ScriptRecurringTimer>>& timers)
+    : m_Timers(timers)
+  {
+  }
 
-  kxstd::nn<boost::shared_ptr<kxasyncwrapper::IRecurringTimer>> CreateTimer(std::function<void()> handler,
-                                                                            const boost::posix_time::time_duration&,
-                                                                            bool, bool, bool) override
+  kxstd::nn<boost::shared_ptr<kxasyncwrapper::IRecurringTimer>>
+  CreateTimer(std::function<void()> handler, const boost::posix_time::time_duration&, bool, bool, bool) override
   {
     m_Timers.push_back(boost::make_shared<ScriptRecurringTimer>(std::move(handler)));
     return kxstd::nn<boost::shared_ptr<kxasyncwrapper::IRecurringTimer>>(m_Timers.back());
@@ -100,22 +112,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ++answers;
   };
   kxdadivor::NetQualityMeasurement receiver(std::make_unique<kxdadivor::NetQualityPingReceiverBCommand>(
-    answer, std::make_unique<kxdadivor::NetQualityPingReceiver>(std::make_unique<ScriptTimer>(micros))));
+      answer, std::make_unique<kxdadivor::NetQualityPingReceiver>(std::make_unique<ScriptTimer>(micros))));
 
   const auto pinger = boost::make_shared<kxdadivor::NetQualityPinger>(std::make_unique<ScriptTimer>(micros),
                                                                       std::make_unique<ScriptTimerFactory>(timers));
   auto adapter = std::make_unique<kxdadivor::NetQualityPingerBCommand>(
-    kxdadivor::MakeBCommandCallback([](const kxhelper::CCommand& command) {
-      Check(command.type == kxhelper::CMD_NET_QUALITY_PING);
-    }),
-    kxstd::nn<boost::shared_ptr<kxdadivor::INetQualityPinger>>(pinger));
+      kxdadivor::MakeBCommandCallback(
+          [](const kxhelper::CCommand& command) { Check(command.type == kxhelper::CMD_NET_QUALITY_PING); }),
+      kxstd::nn<boost::shared_ptr<kxdadivor::INetQualityPinger>>(pinger));
   const uint32_t count = size > 0 ? 1 + data[0] % 8 : 3;
   adapter->StartPinging(
-    [&results](const kxdadivor::NetQualityPingData::Result& result) {
-      CheckResult(result);
-      ++results;
-    },
-    count, boost::posix_time::milliseconds(100));
+      [&results](const kxdadivor::NetQualityPingData::Result& result) {
+        CheckResult(result);
+        ++results;
+      },
+      count, boost::posix_time::milliseconds(100));
   kxdadivor::NetQualityMeasurement pinging(std::move(adapter));
 
   size_t position = size > 0 ? 1 : 0;

@@ -16,7 +16,10 @@ struct NetQualityDelayStatistics::Impl
   acc::accumulator_set<double, acc::stats<acc::tag::count, acc::tag::mean, acc::tag::variance>> values;
 };
 
-NetQualityDelayStatistics::NetQualityDelayStatistics() : m_Impl(std::make_unique<Impl>()) {}
+NetQualityDelayStatistics::NetQualityDelayStatistics()
+  : m_Impl(std::make_unique<Impl>())
+{
+}
 
 NetQualityDelayStatistics::~NetQualityDelayStatistics() = default;
 

@@ -13,12 +13,15 @@
 namespace kxdadivor
 {
 
-NetQualityPingFactory::NetQualityPingFactory() : NetQualityPingFactory(nullptr, MicroTimerSource()) {}
+NetQualityPingFactory::NetQualityPingFactory()
+  : NetQualityPingFactory(nullptr, MicroTimerSource())
+{
+}
 
-NetQualityPingFactory::NetQualityPingFactory(boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory> deadlineTimerFactory,
-                                             MicroTimerSource timerSource)
-  : m_DeadlineTimerFactory(std::move(deadlineTimerFactory)),
-    m_TimerSource(OrDefaultMicroTimerSource(std::move(timerSource)))
+NetQualityPingFactory::NetQualityPingFactory(
+    boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory> deadlineTimerFactory, MicroTimerSource timerSource)
+  : m_DeadlineTimerFactory(std::move(deadlineTimerFactory))
+  , m_TimerSource(OrDefaultMicroTimerSource(std::move(timerSource)))
 {
 }
 
@@ -37,10 +40,10 @@ std::unique_ptr<NetQualityPingReceiverBCommand> NetQualityPingFactory::CreateRec
 kxstd::nn<boost::shared_ptr<INetQualityPinger>> NetQualityPingFactory::CreatePinger()
 {
   std::unique_ptr<kxasyncwrapper::IRecurringTimerFactory> timers =
-    m_DeadlineTimerFactory ? std::make_unique<kxasyncwrapper::RecurringTimerFactory>(m_DeadlineTimerFactory)
-                           : std::make_unique<kxasyncwrapper::RecurringTimerFactory>();
+      m_DeadlineTimerFactory ? std::make_unique<kxasyncwrapper::RecurringTimerFactory>(m_DeadlineTimerFactory)
+                             : std::make_unique<kxasyncwrapper::RecurringTimerFactory>();
   return kxstd::nn<boost::shared_ptr<INetQualityPinger>>(
-    boost::make_shared<NetQualityPinger>(m_TimerSource(), std::move(timers)));
+      boost::make_shared<NetQualityPinger>(m_TimerSource(), std::move(timers)));
 }
 
 std::unique_ptr<INetQualityPingReceiver> NetQualityPingFactory::CreateReceiver()

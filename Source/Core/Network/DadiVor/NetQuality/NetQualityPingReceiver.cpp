@@ -10,7 +10,8 @@ namespace kxdadivor
 {
 
 NetQualityPingReceiver::NetQualityPingReceiver(std::unique_ptr<kxhelper::IMicroTimer> runClock)
-  : m_RunClock(std::move(runClock)), m_Delays(std::make_unique<NetQualityDelayStatistics>())
+  : m_RunClock(std::move(runClock))
+  , m_Delays(std::make_unique<NetQualityDelayStatistics>())
 {
 }
 
@@ -27,7 +28,8 @@ void NetQualityPingReceiver::ReceiveRequestData(const NetQualityPingData::Reques
     return;
   if (request.sequenceNumber == 0)
   {
-    kxhelper::LogF(70, L"NetQualityPingReceiver::ReceiveRequestData: received invalid seqnr %1%", request.sequenceNumber);
+    kxhelper::LogF(70, L"NetQualityPingReceiver::ReceiveRequestData: received invalid seqnr %1%",
+                   request.sequenceNumber);
     return;
   }
   const bool newRun = request.testRunID != 0 ? request.testRunID != m_TestRunID : request.sequenceNumber == 1;

@@ -27,10 +27,10 @@ const boost::posix_time::time_duration FinalWait = boost::posix_time::seconds(3)
 
 NetQualityPinger::NetQualityPinger(std::unique_ptr<kxhelper::IMicroTimer> runClock,
                                    std::unique_ptr<kxasyncwrapper::IRecurringTimerFactory> timerFactory)
-  : m_RunClock(std::move(runClock)),
-    m_TimerFactory(std::move(timerFactory)),
-    m_RoundTrips(std::make_unique<NetQualityRoundTripStatistics>()),
-    m_Delays(std::make_unique<NetQualityDelayStatistics>())
+  : m_RunClock(std::move(runClock))
+  , m_TimerFactory(std::move(timerFactory))
+  , m_RoundTrips(std::make_unique<NetQualityRoundTripStatistics>())
+  , m_Delays(std::make_unique<NetQualityDelayStatistics>())
 {
 }
 
@@ -63,11 +63,11 @@ void NetQualityPinger::StartPinging(ResultCallback resultCallback, uint32_t ping
   const boost::weak_ptr<NetQualityPinger> weak = shared_from_this();
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   m_PingTimer = m_TimerFactory->CreateTimer(
-    [weak, interval]() {
-      if (const boost::shared_ptr<NetQualityPinger> self = weak.lock())
-        self->OnPingTimer(interval);
-    },
-    NetQualityPingerDetail::FirstPingDelay, true, true, false);
+      [weak, interval]() {
+        if (const boost::shared_ptr<NetQualityPinger> self = weak.lock())
+          self->OnPingTimer(interval);
+      },
+      NetQualityPingerDetail::FirstPingDelay, true, true, false);
 }
 
 void NetQualityPinger::OnPingTimer(const boost::posix_time::time_duration& interval)
@@ -106,11 +106,11 @@ void NetQualityPinger::SendNextPing()
       m_PingTimer.reset();
       const boost::weak_ptr<NetQualityPinger> weak = shared_from_this();
       m_FinalTimer = m_TimerFactory->CreateTimer(
-        [weak]() {
-          if (const boost::shared_ptr<NetQualityPinger> self = weak.lock())
-            self->ReportResult();
-        },
-        NetQualityPingerDetail::FinalWait, true, false, false);
+          [weak]() {
+            if (const boost::shared_ptr<NetQualityPinger> self = weak.lock())
+              self->ReportResult();
+          },
+          NetQualityPingerDetail::FinalWait, true, false, false);
     }
   }
   m_RequestCallback(request);

@@ -14,10 +14,13 @@ namespace acc = boost::accumulators;
 struct NetQualityRoundTripStatistics::Impl
 {
   acc::accumulator_set<double, acc::stats<acc::tag::count, acc::tag::p_square_quantile_for_median, acc::tag::sum>>
-    values;
+      values;
 };
 
-NetQualityRoundTripStatistics::NetQualityRoundTripStatistics() : m_Impl(std::make_unique<Impl>()) {}
+NetQualityRoundTripStatistics::NetQualityRoundTripStatistics()
+  : m_Impl(std::make_unique<Impl>())
+{
+}
 
 NetQualityRoundTripStatistics::~NetQualityRoundTripStatistics() = default;
 

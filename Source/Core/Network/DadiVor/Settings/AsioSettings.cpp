@@ -93,7 +93,7 @@ boost::shared_ptr<AsioSettings>& Instance()
 } // namespace AsioSettingsDetail
 
 AsioSettings::AsioSettings(const std::wstring& name, const ConverterList& converters)
-    : kxhelper::Settings(name, kxhelper::PropertyFlag::MachineSettings, converters, 0)
+  : kxhelper::Settings(name, kxhelper::PropertyFlag::MachineSettings, converters, 0)
 {
   DeclareSettings();
 

@@ -139,7 +139,8 @@ struct CAsioStatistics::Signal
 };
 
 CAsioStatistics::CAsioStatistics()
-    : CStatisticsBase(CounterCount, GaugeCount, 0), m_KeepAliveEnded(std::make_unique<Signal>())
+  : CStatisticsBase(CounterCount, GaugeCount, 0)
+  , m_KeepAliveEnded(std::make_unique<Signal>())
 {
   namespace Detail = CAsioStatisticsDetail;
   for (uint32_t counter = 0; counter < CounterCount; ++counter)

@@ -9,13 +9,13 @@ const std::wstring NoName;
 }
 
 CStatisticsBase::CStatisticsBase(uint32_t counterCount, uint32_t gaugeCount, uint32_t otherCount)
-    : m_CounterCount(counterCount),
-      m_GaugeCount(gaugeCount),
-      m_OtherCount(otherCount),
-      m_Counters(new Counter[counterCount]),
-      m_Gauges(new Gauge[gaugeCount]),
-      m_CounterNames(counterCount),
-      m_GaugeNames(gaugeCount)
+  : m_CounterCount(counterCount)
+  , m_GaugeCount(gaugeCount)
+  , m_OtherCount(otherCount)
+  , m_Counters(new Counter[counterCount])
+  , m_Gauges(new Gauge[gaugeCount])
+  , m_CounterNames(counterCount)
+  , m_GaugeNames(gaugeCount)
 {
 }
 

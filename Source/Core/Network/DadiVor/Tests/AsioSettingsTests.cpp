@@ -16,8 +16,8 @@
 namespace AsioSettingsTests
 {
 
-using kxdadivor::AsioSettings;
 using boost::asio::ip::make_address;
+using kxdadivor::AsioSettings;
 
 TEST(AsioSettings, DeclaresTheLibraryKeys)
 {
@@ -114,7 +114,8 @@ TEST(AsioSettings, ExternalAddressFollowsExternalListenIP)
   capture.Clear();
   settings.SetWString(L"ExternalListenIP", L"");
   EXPECT_TRUE(settings.GetExternalIP().is_unspecified());
-  EXPECT_EQ(capture.Texts(), std::vector<std::wstring>{L"AsioSettings::FindExternalIP: found 0 external IPs instead of 1!"});
+  EXPECT_EQ(capture.Texts(),
+            std::vector<std::wstring>{L"AsioSettings::FindExternalIP: found 0 external IPs instead of 1!"});
 
   // A text that names no address gives the unspecified address, without a message.
   capture.Clear();
@@ -127,9 +128,9 @@ TEST(AsioSettings, FindExternalIPKeepsTheOnePublicAddress)
 {
   zeliotest::LogCapture capture(200);
   const std::vector<boost::asio::ip::address> privateOnes = {
-      make_address("10.1.2.3"), make_address("172.20.0.1"), make_address("127.0.0.1"), make_address("192.168.1.1"),
-      make_address("169.254.9.9"), make_address("0.0.0.0"), make_address("fe80::1"), make_address("fd00::1"),
-      make_address("::1")};
+      make_address("10.1.2.3"),    make_address("172.20.0.1"),  make_address("127.0.0.1"),
+      make_address("192.168.1.1"), make_address("169.254.9.9"), make_address("0.0.0.0"),
+      make_address("fe80::1"),     make_address("fd00::1"),     make_address("::1")};
   std::vector<boost::asio::ip::address> addresses = privateOnes;
   EXPECT_TRUE(AsioSettings::FindExternalIP(addresses).is_unspecified());
   EXPECT_TRUE(capture.Contains(L"AsioSettings::FindExternalIP: found 0 external IPs instead of 1!"));

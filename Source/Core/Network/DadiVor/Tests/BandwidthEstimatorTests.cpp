@@ -141,12 +141,8 @@ TEST_F(BandwidthEstimatorTest, MalformedPacketsReachNoTest)
     bool reaches;
   };
   const Case cases[] = {
-    {"31 bytes", 31, 32, false},
-    {"header of 31", 32, 31, false},
-    {"header longer than the payload", 32, 40, false},
-    {"header of 0", 32, 0, false},
-    {"plain header", 32, 32, true},
-    {"longer header, all there", 40, 40, true},
+      {"31 bytes", 31, 32, false},   {"header of 31", 32, 31, false}, {"header longer than the payload", 32, 40, false},
+      {"header of 0", 32, 0, false}, {"plain header", 32, 32, true},  {"longer header, all there", 40, 40, true},
   };
   for (const Case& c : cases)
   {

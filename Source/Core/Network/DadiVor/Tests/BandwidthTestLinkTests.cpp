@@ -35,7 +35,10 @@ class SimulatedDirection
 {
 public:
   SimulatedDirection(Clock clock, boost::posix_time::time_duration latency, uint32_t overhead)
-    : m_Clock(std::move(clock)), m_Latency(latency), m_Overhead(overhead), m_BusyUntil(m_Clock->Now())
+    : m_Clock(std::move(clock))
+    , m_Latency(latency)
+    , m_Overhead(overhead)
+    , m_BusyUntil(m_Clock->Now())
   {
   }
 
@@ -64,7 +67,9 @@ class TestCarrier
 {
 public:
   TestCarrier(Clock clock, uint32_t packetSize, uint32_t overhead)
-    : m_Clock(clock), m_Estimator(TickCountOf(clock)), m_Timer(clock->CreateTimer())
+    : m_Clock(clock)
+    , m_Estimator(TickCountOf(clock))
+    , m_Timer(clock->CreateTimer())
   {
     const kxdadivor::MicroTimerSource timers = FakeMicroTimer::Source(MicrosecondsOf(clock));
     m_Estimator.AddTest(std::make_unique<kxdadivor::CCapacityTest>(&m_Estimator, packetSize, overhead, timers));
@@ -95,7 +100,8 @@ public:
 
   long Milliseconds() const
   {
-    return static_cast<long>((m_Clock->Now() - zeliotest::ManualDeadlineTimerFactory::DefaultStart()).total_milliseconds());
+    return static_cast<long>(
+        (m_Clock->Now() - zeliotest::ManualDeadlineTimerFactory::DefaultStart()).total_milliseconds());
   }
 
   const std::vector<kxdadivor::BandwidthTestResult>& Results() const { return m_Estimator.results; }

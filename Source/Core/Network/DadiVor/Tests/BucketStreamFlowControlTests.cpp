@@ -1,7 +1,7 @@
-#include "Core/Network/DadiVor/BucketStream/BucketStreamAck.h"
-#include "Core/Network/DadiVor/BucketStream/BucketStreamFlowControl.h"
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
+#include "Core/Network/DadiVor/BucketStream/BucketStreamAck.h"
+#include "Core/Network/DadiVor/BucketStream/BucketStreamFlowControl.h"
 #include "TestSupport/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -25,8 +25,8 @@ struct Fixture
 struct WaitCase
 {
   uint64_t chunkBytes;
-  int64_t age;       // of the chunk when the wait is computed
-  int64_t expected;  // remaining wait; 0 = not waiting
+  int64_t age;      // of the chunk when the wait is computed
+  int64_t expected; // remaining wait; 0 = not waiting
 };
 
 TEST(BucketStreamFlowControl, WaitFromBacklogAndAge)

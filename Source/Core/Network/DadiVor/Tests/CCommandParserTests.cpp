@@ -105,14 +105,14 @@ TEST(CCommandParser, V2HeaderFieldsAndExtension)
 struct LimitCase
 {
   Bytes bytes;
-  int result;  // 0 for success
+  int result; // 0 for success
   size_t consumed;
   CCommandParser::State state;
 };
 
 TEST(CCommandParser, HeaderLimitsAndWhatTheyConsume)
 {
-  const Bytes tail(10, 0);  // bytes behind the header, never reached on an error
+  const Bytes tail(10, 0); // bytes behind the header, never reached on an error
   const std::vector<LimitCase> cases = {
       {V2(46, 0, 16384), 0, 16384, CCommandParser::ExpectMagic},
       {V2(46, 0, 16385), dv::offset_too_long, 24, CCommandParser::ExpectHeaderV2},
@@ -226,14 +226,16 @@ TEST(CCommandParser, Dump)
     reader.Append({0x01, 0x02, 'A', 'B'});
     EXPECT_EQ(reader.Parse(), dv::wrong_magic_code);
     EXPECT_EQ(reader.parser.Dump(256), L"State: 1 MC: 1 2 CT: 0 L: 0 CN: 0 AN: 0 F: 0 O: 0\n"
-                                       L"0000  41 42 " + std::wstring(3 * 14, L' ') + std::wstring(10, L' ') + L"AB\n");
+                                       L"0000  41 42 " +
+                                           std::wstring(3 * 14, L' ') + std::wstring(10, L' ') + L"AB\n");
   }
   {
     Reader reader;
     reader.Append(Concat(V1(33, 10), {1, 2}));
     EXPECT_EQ(reader.Parse(), dv::not_enough_data);
     EXPECT_EQ(reader.parser.Dump(1), L"State: 5 MC: 23 36 CT: 33 L: 10 CN: 0 AN: 0 F: 0 O: 0\n"
-                                     L"0000  01 " + std::wstring(3 * 15 + 10, L' ') + L".\n");
+                                     L"0000  01 " +
+                                         std::wstring(3 * 15 + 10, L' ') + L".\n");
   }
   {
     Reader reader;
@@ -242,7 +244,8 @@ TEST(CCommandParser, Dump)
     reader.Append(header);
     EXPECT_EQ(reader.Parse(), dv::not_enough_data);
     EXPECT_EQ(reader.parser.Dump(0), L"State: 4 MC: 17 48 CT: 46 L: 8 CN: 5 AN: 4 F: 3 O: 40\n"
-                                     L"0000  ee ee ee ee ee ee " + std::wstring(3 * 10 + 10, L' ') + L"......\n");
+                                     L"0000  ee ee ee ee ee ee " +
+                                         std::wstring(3 * 10 + 10, L' ') + L"......\n");
   }
   {
     Reader reader;

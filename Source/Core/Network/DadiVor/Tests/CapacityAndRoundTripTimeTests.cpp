@@ -33,19 +33,19 @@ TEST(BandwidthTestStatistics, FiltersOutliersAndGradesByAcceptedSamples)
     uint32_t lastValue;
   };
   const Case cases[] = {
-    {"none", {}, 0, 0, 0},
-    {"one", {500}, 500, 1, 500},
-    {"two, the median is the upper one", {100, 200}, 150, 1, 200},
-    {"outliers on both sides", {100, 1000, 1000, 1000, 100000}, 1000, 2, 100000},
-    {"an eighth of the median is out", {8, 64, 64}, 64, 1, 64},
-    {"just above an eighth is in", {9, 64, 64}, 45, 2, 64},
-    {"eight times the median is out", {64, 64, 512}, 64, 1, 512},
-    {"three", {10, 11, 12}, 11, 2, 12},
-    {"six", {10, 10, 10, 10, 10, 10}, 10, 3, 10},
-    {"all zero: nothing accepted", {0, 0}, 0, 0, 0},
-    // 64-bit bounds and sums; in 32 bits these wrap and accept nothing or average garbage.
-    {"eight times the median above 32 bits", {0x40000000, 0x40000000, 0x40000000}, 0x40000000, 2, 0x40000000},
-    {"sum above 32 bits", std::vector<uint32_t>(16, 0xF0000000), 0xF0000000, 3, 0xF0000000},
+      {"none", {}, 0, 0, 0},
+      {"one", {500}, 500, 1, 500},
+      {"two, the median is the upper one", {100, 200}, 150, 1, 200},
+      {"outliers on both sides", {100, 1000, 1000, 1000, 100000}, 1000, 2, 100000},
+      {"an eighth of the median is out", {8, 64, 64}, 64, 1, 64},
+      {"just above an eighth is in", {9, 64, 64}, 45, 2, 64},
+      {"eight times the median is out", {64, 64, 512}, 64, 1, 512},
+      {"three", {10, 11, 12}, 11, 2, 12},
+      {"six", {10, 10, 10, 10, 10, 10}, 10, 3, 10},
+      {"all zero: nothing accepted", {0, 0}, 0, 0, 0},
+      // 64-bit bounds and sums; in 32 bits these wrap and accept nothing or average garbage.
+      {"eight times the median above 32 bits", {0x40000000, 0x40000000, 0x40000000}, 0x40000000, 2, 0x40000000},
+      {"sum above 32 bits", std::vector<uint32_t>(16, 0xF0000000), 0xF0000000, 3, 0xF0000000},
   };
   for (const Case& c : cases)
   {
@@ -94,7 +94,7 @@ protected:
   void SetUp() override
   {
     m_Estimator.AddTest(std::make_unique<kxdadivor::CCapacityTest>(
-      &m_Estimator, m_PacketSize, 5, FakeMicroTimer::Source([this]() { return m_Micros; }, m_Unreliable)));
+        &m_Estimator, m_PacketSize, 5, FakeMicroTimer::Source([this]() { return m_Micros; }, m_Unreliable)));
   }
 };
 
@@ -228,7 +228,7 @@ protected:
   void SetUp() override
   {
     m_Estimator.AddTest(std::make_unique<kxdadivor::CRoundTripTimeTest>(
-      &m_Estimator, FakeMicroTimer::Source([this]() { return m_Micros; }, m_Unreliable)));
+        &m_Estimator, FakeMicroTimer::Source([this]() { return m_Micros; }, m_Unreliable)));
   }
 
   int64_t m_Micros = 1000000;
@@ -288,8 +288,9 @@ TEST_F(RoundTripTimeTestTest, UnreliableAndLateAnswers)
   *m_Unreliable = L"not monotonic start 5 > end 4";
   m_Estimator.ProcessTestPacket(TestPacket(2, true, 1));
   EXPECT_EQ(Test().GetStatistics().GetSampleCount(), 0u);
-  EXPECT_EQ(capture.Texts(), std::vector<std::wstring>{
-                               L"CRoundTripTimeTest::ProcessTestResult: timer unreliable, not monotonic start 5 > end 4"});
+  EXPECT_EQ(capture.Texts(),
+            std::vector<std::wstring>{
+                L"CRoundTripTimeTest::ProcessTestResult: timer unreliable, not monotonic start 5 > end 4"});
   EXPECT_EQ(capture.Lines()[0].loggerIndex, 4); // level 200
 
   // An answer held back for 5000 s does not wrap into a round trip of 705 s.

@@ -141,7 +141,7 @@ TEST(UdpCmdBufferList, SetHandlersOnLast)
   UdpCmdBufferList list;
   int calls = 0;
   const kxdadivor::CompletionHandler handler = [&](const boost::system::error_code&) { ++calls; };
-  list.SetHandlersOnLast(handler, handler);  // nothing to hand them to
+  list.SetHandlersOnLast(handler, handler); // nothing to hand them to
 
   const auto first = Udp(1), last = Udp(2);
   list.Append(first);

@@ -107,7 +107,9 @@ TEST_F(DadiVorPostCompletion, HandlerReceivesTheCodeOnAWorkerNotInline)
   std::promise<std::pair<boost::system::error_code, std::thread::id>> called;
   auto result = called.get_future();
   kxdadivor::PostCompletion(
-      [&](const boost::system::error_code& code) { called.set_value({code, std::this_thread::get_id()}); },
+      [&](const boost::system::error_code& code) {
+        called.set_value({code, std::this_thread::get_id()});
+      },
       dv::make_error_code(16));
   ASSERT_TRUE(Ready(result));
   const auto [code, thread] = result.get();
@@ -140,12 +142,13 @@ TEST_F(DadiVorPostCompletion, PostCompletionsPostsBothAndSkipsEmptyHandlers)
 
   std::promise<void> onlyDone;
   auto only = onlyDone.get_future();
-  kxdadivor::PostCompletions(kxdadivor::CompletionHandler(),
-                             [&](const boost::system::error_code&) {
-                               ++calls;
-                               onlyDone.set_value();
-                             },
-                             boost::system::error_code());
+  kxdadivor::PostCompletions(
+      kxdadivor::CompletionHandler(),
+      [&](const boost::system::error_code&) {
+        ++calls;
+        onlyDone.set_value();
+      },
+      boost::system::error_code());
   ASSERT_TRUE(Ready(only));
   EXPECT_EQ(calls, 3);
 }

@@ -4,7 +4,8 @@ namespace DadiVorTests
 {
 
 FakeBandwidthEstimator::FakeBandwidthEstimator(TickClock tickClock, bool startOnPacket)
-  : CBandwidthEstimator(std::move(tickClock)), m_StartOnPacket(startOnPacket)
+  : CBandwidthEstimator(std::move(tickClock))
+  , m_StartOnPacket(startOnPacket)
 {
 }
 

@@ -6,7 +6,8 @@ namespace DadiVorTests
 {
 
 FakeMicroTimer::FakeMicroTimer(Clock clock, std::shared_ptr<std::wstring> unreliableReason)
-  : m_Clock(std::move(clock)), m_UnreliableReason(std::move(unreliableReason))
+  : m_Clock(std::move(clock))
+  , m_UnreliableReason(std::move(unreliableReason))
 {
   Start();
 }
@@ -55,7 +56,8 @@ FakeMicroTimer::Clock MicrosecondsOf(const boost::shared_ptr<zeliotest::ManualDe
 std::function<uint32_t()> TickCountOf(const boost::shared_ptr<zeliotest::ManualDeadlineTimerFactory>& clock)
 {
   return [clock]() -> uint32_t {
-    return static_cast<uint32_t>((clock->Now() - zeliotest::ManualDeadlineTimerFactory::DefaultStart()).total_milliseconds());
+    return static_cast<uint32_t>(
+        (clock->Now() - zeliotest::ManualDeadlineTimerFactory::DefaultStart()).total_milliseconds());
   };
 }
 

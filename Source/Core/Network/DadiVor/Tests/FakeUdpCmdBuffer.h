@@ -15,7 +15,8 @@ class FakeUdpCmdBuffer : public kxdadivor::IUdpCmdBuffer
 {
 public:
   FakeUdpCmdBuffer(std::vector<unsigned char> header, const void* data, size_t length)
-      : m_Header(std::move(header)), m_Data(data, length)
+    : m_Header(std::move(header))
+    , m_Data(data, length)
   {
   }
 

@@ -50,7 +50,7 @@ TEST(NetQualityPingCommands, RecordsTravelAsClass102BCommandsInANetQualityPing)
 {
   std::vector<kxhelper::CCommand> sent;
   const kxdadivor::BCommandSendFunction send =
-    kxdadivor::MakeBCommandCallback([&sent](const kxhelper::CCommand& command) { sent.push_back(command); });
+      kxdadivor::MakeBCommandCallback([&sent](const kxhelper::CCommand& command) { sent.push_back(command); });
   send(Commands::ToBCommand(NetQualityPingData::Request{77, 3, 400}));
   send(Commands::ToBCommand(NetQualityPingData::Response{77, 3, 410, 2, 0xFFFFFFFF}));
   ASSERT_EQ(sent.size(), 2u);
@@ -96,7 +96,7 @@ class NetQualityMeasurementTest : public testing::Test
 {
 protected:
   boost::shared_ptr<zeliotest::ManualDeadlineTimerFactory> m_Clock =
-    boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();
+      boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();
   kxdadivor::NetQualityMeasurementFactory m_Factory{m_Clock, FakeMicroTimer::Source(MicrosecondsOf(m_Clock))};
   std::vector<kxhelper::CCommand> m_PingerSent;
   std::vector<kxhelper::CCommand> m_ReceiverSent;
@@ -107,10 +107,10 @@ TEST_F(NetQualityMeasurementTest, BadCommandsAreLoggedAndDropped)
 {
   zeliotest::LogCapture capture;
   const std::unique_ptr<kxdadivor::INetQualityMeasurement> receiver = m_Factory.CreateReceiverMeasurement(
-    [this](const kxhelper::CCommand& command) { m_ReceiverSent.push_back(command); });
+      [this](const kxhelper::CCommand& command) { m_ReceiverSent.push_back(command); });
   const std::unique_ptr<kxdadivor::INetQualityMeasurement> pinger = m_Factory.CreatePingerMeasurement(
-    [this](const NetQualityPingData::Result& result) { m_Results.push_back(result); }, 3, milliseconds(100),
-    [this](const kxhelper::CCommand& command) { m_PingerSent.push_back(command); });
+      [this](const NetQualityPingData::Result& result) { m_Results.push_back(result); }, 3, milliseconds(100),
+      [this](const kxhelper::CCommand& command) { m_PingerSent.push_back(command); });
   ASSERT_EQ(m_PingerSent.size(), 1u); // the warm-up request
 
   const kxhelper::BCommand request = Commands::ToBCommand(NetQualityPingData::Request{5, 1, 0});
@@ -125,16 +125,16 @@ TEST_F(NetQualityMeasurementTest, BadCommandsAreLoggedAndDropped)
     std::wstring log;
   };
   const Case cases[] = {
-    {"trailing byte", receiver.get(), PingCommand(request, true),
-     L"NetQualityMeasurement::ReceiveCCommand: couldn't deserialize BCommand!"},
-    {"cut short", receiver.get(), kxhelper::CCommand(14, PayloadOf(PingCommand(request)).data(), 10),
-     L"NetQualityMeasurement::ReceiveCCommand: couldn't deserialize BCommand!"},
-    {"empty", receiver.get(), kxhelper::CCommand(14), L"NetQualityMeasurement::ReceiveCCommand: invalid CC=0"},
-    {"class 4", receiver.get(), PingCommand(otherClass), L"NetQualityMeasurement::ReceiveCCommand: invalid CC=4"},
-    {"response at the receiver", receiver.get(), PingCommand(response),
-     L"NetQualityMeasurement::ReceiveCCommand: unhandled BCommand CC=102 CT=2"},
-    {"request at the pinger", pinger.get(), PingCommand(request),
-     L"NetQualityMeasurement::ReceiveCCommand: unhandled BCommand CC=102 CT=1"},
+      {"trailing byte", receiver.get(), PingCommand(request, true),
+       L"NetQualityMeasurement::ReceiveCCommand: couldn't deserialize BCommand!"},
+      {"cut short", receiver.get(), kxhelper::CCommand(14, PayloadOf(PingCommand(request)).data(), 10),
+       L"NetQualityMeasurement::ReceiveCCommand: couldn't deserialize BCommand!"},
+      {"empty", receiver.get(), kxhelper::CCommand(14), L"NetQualityMeasurement::ReceiveCCommand: invalid CC=0"},
+      {"class 4", receiver.get(), PingCommand(otherClass), L"NetQualityMeasurement::ReceiveCCommand: invalid CC=4"},
+      {"response at the receiver", receiver.get(), PingCommand(response),
+       L"NetQualityMeasurement::ReceiveCCommand: unhandled BCommand CC=102 CT=2"},
+      {"request at the pinger", pinger.get(), PingCommand(request),
+       L"NetQualityMeasurement::ReceiveCCommand: unhandled BCommand CC=102 CT=1"},
   };
   for (const Case& c : cases)
   {
@@ -148,7 +148,8 @@ TEST_F(NetQualityMeasurementTest, BadCommandsAreLoggedAndDropped)
   EXPECT_TRUE(m_Results.empty());
 
   // The warm-up request: all three values 0; the receiver refuses it without an answer.
-  const kxhelper::BCommand warmUp = kxhelper::BCommand::FromByteArray(kxhelper::MakeByteArrayTuple(PayloadOf(m_PingerSent[0])));
+  const kxhelper::BCommand warmUp =
+      kxhelper::BCommand::FromByteArray(kxhelper::MakeByteArrayTuple(PayloadOf(m_PingerSent[0])));
   EXPECT_EQ(warmUp, Commands::ToBCommand(NetQualityPingData::Request{}));
   receiver->ReceiveCCommand(m_PingerSent[0]);
   EXPECT_TRUE(m_ReceiverSent.empty());
@@ -159,14 +160,16 @@ class PingLink
 {
 public:
   PingLink(boost::shared_ptr<zeliotest::ManualDeadlineTimerFactory> clock, long delayMs)
-    : m_Clock(std::move(clock)), m_Delay(milliseconds(delayMs))
+    : m_Clock(std::move(clock))
+    , m_Delay(milliseconds(delayMs))
   {
   }
 
   std::function<void(const kxhelper::CCommand&)> To(std::unique_ptr<kxdadivor::INetQualityMeasurement>& target)
   {
     return [this, &target](const kxhelper::CCommand& command) {
-      const kxhelper::BCommand ping = kxhelper::BCommand::FromByteArray(kxhelper::MakeByteArrayTuple(PayloadOf(command)));
+      const kxhelper::BCommand ping =
+          kxhelper::BCommand::FromByteArray(kxhelper::MakeByteArrayTuple(PayloadOf(command)));
       if (lost.count(static_cast<uint32_t>(ping.GetParamInt(1).second)) != 0)
         return;
       m_InFlight.push_back(m_Clock->CreateTimer());
@@ -198,29 +201,34 @@ TEST_F(NetQualityMeasurementTest, APingerAndAReceiverMeasureTheLink)
     long reportedAt; // ms
   };
   const Case cases[] = {
-    {"no loss", {}, {}, 0, 0, 1000 + 400 + 50},
-    {"request 2 lost", {2}, {}, 20, 0, 1000 + 400 + 50},
-    {"response 4 lost", {}, {4}, 0, 20, 1000 + 400 + 50},
-    {"last request lost", {5}, {}, 20, 0, 1000 + 400 + 3000},
+      {"no loss", {}, {}, 0, 0, 1000 + 400 + 50},
+      {"request 2 lost", {2}, {}, 20, 0, 1000 + 400 + 50},
+      {"response 4 lost", {}, {4}, 0, 20, 1000 + 400 + 50},
+      {"last request lost", {5}, {}, 20, 0, 1000 + 400 + 3000},
   };
   for (const Case& c : cases)
   {
     m_Results.clear();
-    const long start = static_cast<long>((m_Clock->Now() - zeliotest::ManualDeadlineTimerFactory::DefaultStart()).total_milliseconds());
+    const long start = static_cast<long>(
+        (m_Clock->Now() - zeliotest::ManualDeadlineTimerFactory::DefaultStart()).total_milliseconds());
     long reportedAt = -1;
     PingLink toReceiver(m_Clock, 25);
     PingLink toPinger(m_Clock, 25);
     toReceiver.lost = c.lostRequests;
     toPinger.lost = c.lostResponses;
     std::unique_ptr<kxdadivor::INetQualityMeasurement> pinger;
-    std::unique_ptr<kxdadivor::INetQualityMeasurement> receiver = m_Factory.CreateReceiverMeasurement(toPinger.To(pinger));
+    std::unique_ptr<kxdadivor::INetQualityMeasurement> receiver =
+        m_Factory.CreateReceiverMeasurement(toPinger.To(pinger));
     pinger = m_Factory.CreatePingerMeasurement(
-      [&](const NetQualityPingData::Result& result) {
-        m_Results.push_back(result);
-        reportedAt = static_cast<long>((m_Clock->Now() - zeliotest::ManualDeadlineTimerFactory::DefaultStart()).total_milliseconds()) - start;
-        pinger.reset(); // the user ends the measurement from its own result callback
-      },
-      5, milliseconds(100), toReceiver.To(receiver));
+        [&](const NetQualityPingData::Result& result) {
+          m_Results.push_back(result);
+          reportedAt =
+              static_cast<long>(
+                  (m_Clock->Now() - zeliotest::ManualDeadlineTimerFactory::DefaultStart()).total_milliseconds()) -
+              start;
+          pinger.reset(); // the user ends the measurement from its own result callback
+        },
+        5, milliseconds(100), toReceiver.To(receiver));
     m_Clock->Advance(seconds(10));
 
     ASSERT_EQ(m_Results.size(), 1u) << c.name;
@@ -242,16 +250,16 @@ TEST(NetQualityMeasurement, TheDefaultFactoryMeasuresOnTheIOServiceWithTheWallCl
   std::vector<NetQualityPingData::Result> results;
   kxdadivor::NetQualityMeasurementFactory factory;
   std::unique_ptr<kxdadivor::INetQualityMeasurement> pinger;
-  std::unique_ptr<kxdadivor::INetQualityMeasurement> receiver = factory.CreateReceiverMeasurement(
-    [&](const kxhelper::CCommand& response) {
-      std::lock_guard<std::mutex> lock(mutex);
-      if (pinger)
-        pinger->ReceiveCCommand(response);
-    });
+  std::unique_ptr<kxdadivor::INetQualityMeasurement> receiver =
+      factory.CreateReceiverMeasurement([&](const kxhelper::CCommand& response) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (pinger)
+          pinger->ReceiveCCommand(response);
+      });
   std::unique_lock<std::mutex> lock(mutex);
   pinger = factory.CreatePingerMeasurement(
-    [&](const NetQualityPingData::Result& result) { results.push_back(result); }, 1, milliseconds(10),
-    [&](const kxhelper::CCommand& request) { receiver->ReceiveCCommand(request); });
+      [&](const NetQualityPingData::Result& result) { results.push_back(result); }, 1, milliseconds(10),
+      [&](const kxhelper::CCommand& request) { receiver->ReceiveCCommand(request); });
   lock.unlock();
   EXPECT_TRUE(zeliotest::WaitUntil([&]() {
     std::lock_guard<std::mutex> guard(mutex);

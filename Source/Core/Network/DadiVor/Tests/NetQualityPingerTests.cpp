@@ -34,8 +34,8 @@ protected:
   NetQualityPingerTest()
   {
     m_Pinger = boost::make_shared<kxdadivor::NetQualityPinger>(
-      std::make_unique<FakeMicroTimer>([this]() { return MicrosecondsOf(m_Clock)() + m_ClockShift; }),
-      std::make_unique<kxasyncwrapper::RecurringTimerFactory>(m_Clock));
+        std::make_unique<FakeMicroTimer>([this]() { return MicrosecondsOf(m_Clock)() + m_ClockShift; }),
+        std::make_unique<kxasyncwrapper::RecurringTimerFactory>(m_Clock));
     m_Pinger->SetRequestCallback([this](const NetQualityPingData::Request& request) {
       m_Requests.push_back(SentRequest{Elapsed(), request});
     });
@@ -43,7 +43,8 @@ protected:
 
   long Elapsed() const
   {
-    return static_cast<long>((m_Clock->Now() - zeliotest::ManualDeadlineTimerFactory::DefaultStart()).total_milliseconds());
+    return static_cast<long>(
+        (m_Clock->Now() - zeliotest::ManualDeadlineTimerFactory::DefaultStart()).total_milliseconds());
   }
 
   void Start(uint32_t count, long intervalMs)
@@ -61,7 +62,7 @@ protected:
   }
 
   boost::shared_ptr<zeliotest::ManualDeadlineTimerFactory> m_Clock =
-    boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();
+      boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();
   int64_t m_ClockShift = 0;
   boost::shared_ptr<kxdadivor::NetQualityPinger> m_Pinger;
   std::vector<SentRequest> m_Requests;
@@ -152,12 +153,12 @@ TEST_F(NetQualityPingerTest, LossInEachDirection)
     double lossOfResponses;
   };
   const Case cases[] = {
-    {"all", {{1, 1}, {2, 2}, {3, 3}}, 0.0, 0.0},
-    {"the second answer lost", {{1, 1}, {3, 3}}, 0.0, 100.0 / 3},
-    {"the second request lost", {{1, 1}, {3, 2}}, 100.0 / 3, 0.0},
-    {"only the first", {{1, 1}}, 200.0 / 3, 0.0},
-    // Answers that overtook each other leave the last received count below the accepted ones.
-    {"overtaken, the last lost", {{2, 2}, {1, 1}}, 200.0 / 3, 0.0},
+      {"all", {{1, 1}, {2, 2}, {3, 3}}, 0.0, 0.0},
+      {"the second answer lost", {{1, 1}, {3, 3}}, 0.0, 100.0 / 3},
+      {"the second request lost", {{1, 1}, {3, 2}}, 100.0 / 3, 0.0},
+      {"only the first", {{1, 1}}, 200.0 / 3, 0.0},
+      // Answers that overtook each other leave the last received count below the accepted ones.
+      {"overtaken, the last lost", {{2, 2}, {1, 1}}, 200.0 / 3, 0.0},
   };
   for (const Case& c : cases)
   {
@@ -185,15 +186,15 @@ TEST_F(NetQualityPingerTest, RefusesAnswersThatDoNotFitTheRun)
     std::wstring log;
   };
   const Case cases[] = {
-    {{run + 1, 1, 0, 1, 0}, L"NetQualityPinger::ReceiveResponseData: testRunID mismatch!"},
-    {{run, 0, 0, 1, 0}, L"NetQualityPinger::ReceiveResponseData: received seqnr 0 but current is 3"},
-    {{run, 4, 0, 1, 0}, L"NetQualityPinger::ReceiveResponseData: received seqnr 4 but current is 3"},
-    {{run, 1, 0, 2, 0},
-     L"NetQualityPinger::ReceiveResponseData: inconsistent response, receivedCount 2 > responseToSequenceNumber 1"},
-    {{run, 1, 0, 0, 0},
-     L"NetQualityPinger::ReceiveResponseData: inconsistent response, receivedCount 0 > responseToSequenceNumber 1"},
-    {{0, 1, 0, 1, 0}, L""}, // run id 0 is checked like the current run: accepted
-    {{run, 1, 0, 1, 0}, L"NetQualityPinger::ReceiveResponseData: received duplicate response 1"},
+      {{run + 1, 1, 0, 1, 0}, L"NetQualityPinger::ReceiveResponseData: testRunID mismatch!"},
+      {{run, 0, 0, 1, 0}, L"NetQualityPinger::ReceiveResponseData: received seqnr 0 but current is 3"},
+      {{run, 4, 0, 1, 0}, L"NetQualityPinger::ReceiveResponseData: received seqnr 4 but current is 3"},
+      {{run, 1, 0, 2, 0},
+       L"NetQualityPinger::ReceiveResponseData: inconsistent response, receivedCount 2 > responseToSequenceNumber 1"},
+      {{run, 1, 0, 0, 0},
+       L"NetQualityPinger::ReceiveResponseData: inconsistent response, receivedCount 0 > responseToSequenceNumber 1"},
+      {{0, 1, 0, 1, 0}, L""}, // run id 0 is checked like the current run: accepted
+      {{run, 1, 0, 1, 0}, L"NetQualityPinger::ReceiveResponseData: received duplicate response 1"},
   };
   for (const Case& c : cases)
   {
@@ -209,8 +210,9 @@ TEST_F(NetQualityPingerTest, RefusesAnswersThatDoNotFitTheRun)
   m_ClockShift = -300000;
   capture.Clear();
   Respond(3, 3);
-  EXPECT_EQ(capture.Texts(), std::vector<std::wstring>{
-                               L"NetQualityPinger::ReceiveResponseData: inconsistent time, receivedAt 100 < sendAt 400"});
+  EXPECT_EQ(capture.Texts(),
+            std::vector<std::wstring>{
+                L"NetQualityPinger::ReceiveResponseData: inconsistent time, receivedAt 100 < sendAt 400"});
 
   m_Clock->Advance(seconds(3));
   ASSERT_EQ(m_Results.size(), 1u);
@@ -235,7 +237,7 @@ protected:
   NetQualityPingReceiverTest()
   {
     m_Receiver.SetResponseCallback(
-      [this](const NetQualityPingData::Response& response) { m_Responses.push_back(response); });
+        [this](const NetQualityPingData::Response& response) { m_Responses.push_back(response); });
   }
 
   void Receive(uint32_t run, uint32_t sequence, uint32_t sendAt = 0)
@@ -260,12 +262,8 @@ TEST_F(NetQualityPingReceiverTest, CountsAndTimesEachRunFromItsFirstRequest)
   Receive(0, 1, 0);
   ASSERT_EQ(m_Responses.size(), 5u);
   const uint32_t expected[][5] = {
-    // testRunID, responseToSequenceNumber, receivedAt, receivedCount, jitter
-    {7, 1, 0, 1, 0},
-    {7, 2, 200, 2, 0},
-    {9, 1, 0, 1, 0},
-    {0, 2, 5, 2, 0},
-    {0, 1, 0, 1, 0},
+      // testRunID, responseToSequenceNumber, receivedAt, receivedCount, jitter
+      {7, 1, 0, 1, 0}, {7, 2, 200, 2, 0}, {9, 1, 0, 1, 0}, {0, 2, 5, 2, 0}, {0, 1, 0, 1, 0},
   };
   for (size_t i = 0; i < m_Responses.size(); ++i)
   {
@@ -297,7 +295,8 @@ TEST_F(NetQualityPingReceiverTest, RefusesSequenceNumberZeroAndNeedsACallback)
   zeliotest::LogCapture capture;
   Receive(5, 0);
   EXPECT_TRUE(m_Responses.empty());
-  EXPECT_EQ(capture.Texts(), std::vector<std::wstring>{L"NetQualityPingReceiver::ReceiveRequestData: received invalid seqnr 0"});
+  EXPECT_EQ(capture.Texts(),
+            std::vector<std::wstring>{L"NetQualityPingReceiver::ReceiveRequestData: received invalid seqnr 0"});
   EXPECT_EQ(capture.Lines()[0].loggerIndex, 2); // level 70
 
   kxdadivor::NetQualityPingReceiver silent(std::make_unique<FakeMicroTimer>([this]() { return m_Micros; }));
