@@ -151,7 +151,7 @@ TEST(Base64Decoding, WideCharactersOutsideAsciiStop)
   EXPECT_EQ(kxhelper::Base64Decode(std::wstring(L"Zm9v") + wchar_t(0x10005A) + L"m9v"), "foo");
 }
 
-TEST(Base64Url, SpecExampleAndSkippedCharacters)
+TEST(Base64Url, UrlAlphabetExampleAndSkippedCharacters)
 {
   const unsigned char bytes[] = {0xFB, 0xFF};
   EXPECT_EQ(kxhelper::Base64UrlEncode(bytes, 2, false), "-_8");
