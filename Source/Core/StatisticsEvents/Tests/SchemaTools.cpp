@@ -71,12 +71,33 @@ std::optional<std::string> DecodeRaw(const std::string& bytes)
   return joined;
 }
 
+namespace
+{
+
+google::protobuf::FileDescriptorSet ReadDescriptorSet()
+{
+  google::protobuf::FileDescriptorSet set;
+  if (!set.ParseFromString(ReadFile(SchemaDescriptorSetPath)))
+    throw std::runtime_error(std::string("cannot read the descriptor set ") + SchemaDescriptorSetPath);
+  return set;
+}
+
+} // namespace
+
+std::vector<std::string> SchemaFileNames()
+{
+  std::vector<std::string> names;
+  const google::protobuf::FileDescriptorSet set = ReadDescriptorSet();
+  for (const auto& file : set.file())
+    if (file.name().rfind("StatisticsEvents/", 0) == 0)
+      names.push_back(file.name());
+  return names;
+}
+
 const google::protobuf::DescriptorPool& SchemaPool()
 {
   static const google::protobuf::DescriptorPool* const pool = [] {
-    google::protobuf::FileDescriptorSet set;
-    if (!set.ParseFromString(ReadFile(SchemaDescriptorSetPath)))
-      throw std::runtime_error(std::string("cannot read the descriptor set ") + SchemaDescriptorSetPath);
+    const google::protobuf::FileDescriptorSet set = ReadDescriptorSet();
     auto* built = new google::protobuf::DescriptorPool;
     for (const auto& file : set.file())
       if (built->BuildFile(file) == nullptr)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace google
 {
@@ -30,6 +31,9 @@ std::optional<std::string> DecodeRaw(const std::string& bytes);
 
 // protoc's own view of the schema: a pool built from the descriptor set, lite files included.
 const google::protobuf::DescriptorPool& SchemaPool();
+
+// The names of the schema's own files in that pool (protobuf's descriptor.proto left out).
+std::vector<std::string> SchemaFileNames();
 
 // Runs Debian's python3 with the script; the script's standard output, or an empty optional when
 // it exits with an error (its error output is printed for the failure message).
