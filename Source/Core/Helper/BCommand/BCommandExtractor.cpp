@@ -4,6 +4,7 @@
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/date_time/posix_time/time_parsers.hpp>
+#include <boost/format.hpp>
 #include <boost/uuid/uuid.hpp>
 
 #include <exception>

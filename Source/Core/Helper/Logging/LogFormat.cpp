@@ -2,6 +2,7 @@
 
 #include "Core/Helper/TextHelpers/StringConversion.h"
 
+#include <boost/format.hpp>
 #include <boost/system/error_code.hpp>
 
 namespace kxhelper
@@ -9,6 +10,14 @@ namespace kxhelper
 
 void LogFormat(const boost::wformat& format, int level)
 {
+  Log(format.str(), level);
+}
+
+void LogFormatTexts(int level, const wchar_t* text, const std::wstring* arguments, std::size_t count)
+{
+  boost::wformat format(text);
+  for (std::size_t i = 0; i < count; ++i)
+    format % arguments[i];
   Log(format.str(), level);
 }
 

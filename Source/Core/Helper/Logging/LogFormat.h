@@ -1,15 +1,18 @@
 #pragma once
 
-// Formatting companions of the log front end. Include this in .cpp files only: it pulls in
-// boost.format.
+// Formatting companions of the log front end.
 //   kxhelper::LogF(300, L"Carrier[%1%]::Send: failed for %2%", id, reason);
-// tests the threshold first and formats only when the line passes.
+// tests the threshold first and formats only when the line passes. LogF turns each argument into
+// its text here and formats in one out-of-line function, so the many files that log do not each
+// compile boost.format; callers that build a boost::wformat themselves include <boost/format.hpp>.
 
 #include "Core/Helper/Logging/Log.h"
 
-#include <boost/format.hpp>
+#include <boost/format/format_fwd.hpp>
 
+#include <cstddef>
 #include <exception>
+#include <sstream>
 #include <string>
 
 namespace boost
@@ -33,17 +36,22 @@ void LogExceptionFormat(const boost::wformat& prefix, const std::exception& exce
 void LogErrorCode(const std::wstring& text, const boost::system::error_code& code);
 void LogErrorCodeFormat(const boost::wformat& format, const boost::system::error_code& code);
 
+// Formats "%1%"-style text with arguments already turned into text, and logs it at the level.
+void LogFormatTexts(int level, const wchar_t* text, const std::wstring* arguments, std::size_t count);
+
 namespace LogDetail
 {
-inline boost::wformat& Feed(boost::wformat& format)
+// The text an argument shows in a line: what it writes to a wide stream, as boost.format would.
+inline const std::wstring& Text(const std::wstring& value)
 {
-  return format;
+  return value;
 }
-template <typename First, typename... Rest>
-boost::wformat& Feed(boost::wformat& format, const First& first, const Rest&... rest)
+template <typename T>
+std::wstring Text(const T& value)
 {
-  format % first;
-  return Feed(format, rest...);
+  std::wostringstream stream;
+  stream << value;
+  return stream.str();
 }
 } // namespace LogDetail
 
@@ -53,8 +61,8 @@ void LogF(int level, const wchar_t* text, const Args&... args)
 {
   if (GetLogLevel() > level)
     return;
-  boost::wformat format(text);
-  LogFormat(LogDetail::Feed(format, args...), level);
+  const std::wstring arguments[] = {std::wstring(LogDetail::Text(args))..., std::wstring()};
+  LogFormatTexts(level, text, arguments, sizeof...(Args));
 }
 
 } // namespace kxhelper

@@ -4,6 +4,7 @@
 #include "Core/Helper/Logging/LogFormat.h"
 
 #include <boost/algorithm/string/join.hpp>
+#include <boost/format.hpp>
 
 #include <stdexcept>
 

@@ -11,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include <boost/format.hpp>
 #include <boost/system/error_code.hpp>
 #include <boost/uuid/uuid.hpp>
 

@@ -38,7 +38,7 @@
 #include <memory>
 #include <ostream>
 
-namespace
+namespace GoldenBytesTests
 {
 
 namespace kc = statisticsevents::kx::common;
@@ -324,4 +324,6 @@ TEST_P(GoldenBytesTest, ParsesBackToTheBytes)
 INSTANTIATE_TEST_SUITE_P(Schema, GoldenBytesTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
 
-} // namespace
+} // namespace GoldenBytesTests
+
+using namespace GoldenBytesTests;

@@ -20,7 +20,7 @@
 #include <set>
 #include <string>
 
-namespace
+namespace LegacyParsingTests
 {
 
 namespace ks = kxstatisticsevents;
@@ -214,4 +214,6 @@ TEST(LegacyTypeNamesTest, NameTheDottedMessagePath)
   EXPECT_EQ("kxstatisticsevents.AuthenticationTryServer", ks::AuthenticationTryServer().GetTypeName());
 }
 
-} // namespace
+} // namespace LegacyParsingTests
+
+using namespace LegacyParsingTests;

@@ -25,7 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
+namespace OptionsTests
 {
 
 namespace kc = statisticsevents::kx::common;
@@ -280,4 +280,6 @@ TEST(SchemaOptionsTest, PythonReadsTheSameOptionsFromProtocsDescriptorSet)
   EXPECT_EQ(expected, lines);
 }
 
-} // namespace
+} // namespace OptionsTests
+
+using namespace OptionsTests;

@@ -28,7 +28,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace
+namespace Proto3BehaviourTests
 {
 
 namespace kc = statisticsevents::kx::common;
@@ -182,4 +182,6 @@ TEST(Proto3DescriptorTest, OnlyFullFilesKeepDescriptorsInTheProgram)
                           kc::GenericCoreData::descriptor()->file()->syntax())));
 }
 
-} // namespace
+} // namespace Proto3BehaviourTests
+
+using namespace Proto3BehaviourTests;

@@ -45,7 +45,7 @@
 #include <set>
 #include <string>
 
-namespace
+namespace RoundTripTests
 {
 
 namespace kc = statisticsevents::kx::common;
@@ -277,4 +277,6 @@ TEST(RoundTripTableTest, CoversEveryMessageOfTheSchema)
   EXPECT_EQ(inSchema, inTable);
 }
 
-} // namespace
+} // namespace RoundTripTests
+
+using namespace RoundTripTests;

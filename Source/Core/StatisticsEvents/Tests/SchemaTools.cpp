@@ -15,7 +15,7 @@
 
 namespace zeliotest
 {
-namespace
+namespace SchemaTools
 {
 
 void WriteFile(const std::string& path, const std::string& bytes)
@@ -32,7 +32,9 @@ std::string ReadFile(const std::string& path)
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-} // namespace
+} // namespace SchemaTools
+
+using namespace SchemaTools;
 
 std::string Serialized(const google::protobuf::MessageLite& message)
 {

@@ -5,6 +5,7 @@
 #include "Core/Helper/DataStream/CCmdDataStreamHeaderWriter.h"
 #include "Core/Helper/Logging/LogFormat.h"
 
+#include <boost/format.hpp>
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid.hpp>
 
