@@ -569,6 +569,14 @@ TEST_F(TcpConnectionTest, CarriersOfAnotherKindAndCarriersOfferedWhileClosing)
   EXPECT_FALSE(connection->GetParentCarrier());
   EXPECT_TRUE(log.Contains(L"IConnection[" + std::to_wstring(connection->GetID()) +
                            L"]::setRemoteSessionInternal(): Connection is already closing, RemoteSession 7"));
+
+  // Stop and Close after the close: only the stop's line.
+  connection->Close(true);
+  connection->Stop();
+  const std::wstring stopLine =
+      L"IConnection[" + std::to_wstring(connection->GetID()) + L"]::StopInternal(): Connection is already closing";
+  EXPECT_TRUE(zeliotest::WaitUntil([&] { return log.Contains(stopLine); }));
+  EXPECT_EQ(m_Carrier->m_Removed, 1);
 }
 
 TEST_F(TcpConnectionTest, IPv6PeerIsCountedOnceAndReportedWithItsOwnFamilyByte)
