@@ -7,6 +7,7 @@
 #include "Core/Network/DadiVor/Connection/ConnectionInfo.h"
 #include "Core/Network/DadiVor/Connection/ConnectionManager.h"
 #include "Core/Network/DadiVor/Connection/PortIndex.h"
+#include "Core/Network/DadiVor/Settings/AsioSettings.h"
 #include "Core/Network/DadiVor/Statistics/CAsioStatistics.h"
 #include "Core/Network/DadiVor/Tcp/CTcpConnection.h"
 #include "Core/Network/DadiVor/Tests/FakeCarrier.h"
@@ -47,14 +48,17 @@ namespace
 class TableResolver : public ITcpResolver
 {
 public:
-  TableResolver(Endpoints endpoints, bool hang)
+  TableResolver(Endpoints endpoints, bool hang, std::shared_ptr<std::atomic<int>> ipv4Only = {})
     : m_Endpoints(std::move(endpoints))
     , m_Hang(hang)
+    , m_IPv4Only(std::move(ipv4Only))
   {
   }
 
-  void AsyncResolve(const std::string&, const std::string&, bool, ResolveHandler handler) override
+  void AsyncResolve(const std::string&, const std::string&, bool ipv4Only, ResolveHandler handler) override
   {
+    if (m_IPv4Only)
+      *m_IPv4Only = ipv4Only ? 1 : 0;
     m_Handler = handler;
     if (!m_Hang)
       Answer({});
@@ -78,6 +82,7 @@ private:
 
   const Endpoints m_Endpoints;
   const bool m_Hang;
+  const std::shared_ptr<std::atomic<int>> m_IPv4Only;
   ResolveHandler m_Handler;
 };
 
@@ -467,6 +472,35 @@ TEST_F(TcpConnectionTest, NameWithARefusedFirstAddressReachesTheSecondWithinOneL
   boost::asio::ip::tcp::no_delay noDelay;
   connection->GetSocket().get_option(noDelay);
   EXPECT_TRUE(noDelay.value()); // a routing session
+}
+
+TEST_F(TcpConnectionTest, SettingsChooseTheAddressFamiliesAndNoDelay)
+{
+  ZELIOTEST_IN_OWN_PROCESS();
+  const auto settings = boost::make_shared<AsioSettings>(L"machine");
+  SetAsioSettings(settings);
+  for (const bool enabled : {true, false})
+  {
+    SCOPED_TRACE(enabled);
+    settings->SetBool(L"EnableIPv6DNSResolution", enabled);
+    settings->SetBool(L"DisableNagle", enabled);
+    m_Peer = tcp::socket(m_PeerIo);
+    m_Results.results.clear();
+    const auto connection = Make(Dir_Outgoing, SessionType_RoutingSession);
+    const auto ipv4Only = std::make_shared<std::atomic<int>>(-1);
+    const ITcpResolver::Endpoints endpoints = {tcp::endpoint(boost::asio::ip::address_v4::loopback(), m_Port)};
+    connection->SetResolverFactory(
+        [endpoints, ipv4Only] { return std::make_unique<TableResolver>(endpoints, false, ipv4Only); });
+    connection->Connect(
+        "router.test", m_Port, boost::none, [this](ConnectResult result) { m_Results.Add(result); }, 5);
+    m_Acceptor.accept(m_Peer);
+    EXPECT_TRUE(zeliotest::WaitUntil([&] { return m_Results.Count() == 1; }));
+    EXPECT_EQ(*ipv4Only, enabled ? 0 : 1);
+    boost::asio::ip::tcp::no_delay noDelay;
+    connection->GetSocket().get_option(noDelay);
+    EXPECT_EQ(noDelay.value(), enabled);
+  }
+  SetAsioSettings(nullptr);
 }
 
 TEST_F(TcpConnectionTest, ResolveThatHangsFailsAfterTwelveSeconds)
