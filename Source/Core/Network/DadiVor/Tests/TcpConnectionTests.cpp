@@ -124,6 +124,18 @@ struct Completions
   std::vector<boost::system::error_code> codes;
 };
 
+// An error code's text in log lines: its number, or "category:number", and its message.
+std::wstring Number(boost::asio::error::basic_errors error)
+{
+  return std::to_wstring(boost::system::error_code(error).value());
+}
+
+std::wstring Message(boost::asio::error::basic_errors error)
+{
+  const std::string text = boost::system::error_code(error).message();
+  return std::wstring(text.begin(), text.end());
+}
+
 boost::shared_ptr<ICmdBuffer> Bytes(const std::string& bytes)
 {
   return boost::make_shared<CmdBufferImpl>(bytes.data(), bytes.size());
@@ -518,7 +530,8 @@ TEST_F(TcpConnectionTest, ResolveThatHangsFailsAfterTwelveSeconds)
   EXPECT_TRUE(zeliotest::WaitUntil([&] { return connection->IsClosing(); }));
   EXPECT_TRUE(log.Contains(L"CTcpConnectionBase::HandleResolveTimeout(): cancelling resolve operation for slow.test"));
   EXPECT_TRUE(log.Contains(L"CTcpConnectionBase[" + std::to_wstring(connection->GetID()) +
-                           L"]::HandleResolve(): Resolve failed, slow.test:5938, Error: system:125"));
+                           L"]::HandleResolve(): Resolve failed, slow.test:5938, Error: system:" +
+                           Number(boost::asio::error::operation_aborted)));
 }
 
 TEST_F(TcpConnectionTest, ConnectThatHangsPastItsLimitReportsFailedTwice)
@@ -555,7 +568,8 @@ TEST_F(TcpConnectionTest, ConnectThatHangsPastItsLimitReportsFailedTwice)
   EXPECT_TRUE(log.Contains(L"CTcpConnectionBase[" + id + L"]::HandleConnectTimeout(). Connect timed out to 127.0.0.1:" +
                            std::to_wstring(target.port())));
   EXPECT_TRUE(log.Contains(L"CTcpConnectionBase[" + id + L"]::HandleConnect: Connect aborted to dest-ip 127.0.0.1:" +
-                           std::to_wstring(target.port()) + L" with error system:125."));
+                           std::to_wstring(target.port()) + L" with error system:" +
+                           Number(boost::asio::error::operation_aborted) + L"."));
 }
 
 TEST_F(TcpConnectionTest, RefusedConnectFailsOnceAndClosesOnlyWithAHandler)
@@ -572,9 +586,10 @@ TEST_F(TcpConnectionTest, RefusedConnectFailsOnceAndClosesOnlyWithAHandler)
     if (withHandler)
       handler = [this](ConnectResult result) { m_Results.Add(result); };
     connection->Connect("127.0.0.1", closedPort, boost::none, handler, 5);
-    const std::wstring failed = L"CTcpConnectionBase[" + std::to_wstring(connection->GetID()) +
-                                L"]::HandleConnect(): Connect failed to dest-ip 127.0.0.1:" +
-                                std::to_wstring(closedPort) + L" with error 111 Connection refused";
+    const std::wstring failed =
+        L"CTcpConnectionBase[" + std::to_wstring(connection->GetID()) +
+        L"]::HandleConnect(): Connect failed to dest-ip 127.0.0.1:" + std::to_wstring(closedPort) + L" with error " +
+        Number(boost::asio::error::connection_refused) + L" " + Message(boost::asio::error::connection_refused);
     EXPECT_TRUE(zeliotest::WaitUntil([&] { return log.Contains(failed); }));
     Sync(connection);
     EXPECT_EQ(connection->IsClosing(), withHandler);
