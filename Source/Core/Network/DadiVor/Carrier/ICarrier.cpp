@@ -1,0 +1,13 @@
+#include "Core/Network/DadiVor/Carrier/ICarrier.h"
+
+namespace kxdadivor
+{
+
+ICarrier::~ICarrier() = default;
+
+bool ICarrier::SupportsExtendedReconnectWait() const
+{
+  return false;
+}
+
+} // namespace kxdadivor

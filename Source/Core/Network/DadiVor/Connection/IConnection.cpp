@@ -1,0 +1,8 @@
+#include "Core/Network/DadiVor/Connection/IConnection.h"
+
+namespace kxdadivor
+{
+
+IConnection::~IConnection() = default;
+
+} // namespace kxdadivor

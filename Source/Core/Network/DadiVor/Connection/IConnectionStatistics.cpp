@@ -1,0 +1,8 @@
+#include "Core/Network/DadiVor/Connection/IConnectionStatistics.h"
+
+namespace kxdadivor
+{
+
+IConnectionStatistics::~IConnectionStatistics() = default;
+
+} // namespace kxdadivor
