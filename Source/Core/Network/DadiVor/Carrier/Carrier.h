@@ -55,79 +55,90 @@ public:
   // The timers run on the factory's clock; without one, on the process-wide I/O service.
   Carrier(const boost::shared_ptr<IRemoteSession>& remoteSession, kxasyncwrapper::IStrand* strand,
           boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory> timerFactory = {});
-  ~Carrier() override;
+  virtual ~Carrier();
 
   // Writes bytes to the connection(s).
   virtual void SendRawData(const boost::shared_ptr<ICmdBuffer>& buffer, Handler handler) = 0;
+  virtual CarrierProtocol GetCarrierProtocol() const = 0;
+  // Starts reading on the connection(s).
+  virtual void StartRead() = 0;
+  // Whether a lost connection may be re-established.
+  virtual bool SupportsReconnect() const = 0;
+  virtual kxhelper::CarrierType GetCarrierType() const = 0;
+  // The derived carrier's queues.
+  virtual CarrierQueueStatistics GetQueueStatistics() const = 0;
+  // Whether the remote session counts this carrier among its live carriers.
+  virtual bool KeepsSessionAlive() const = 0;
+  virtual bool IsTransportReady() const = 0;
 
-  std::wstring GetIPVersionText() const override;
-  uint32_t GetIPVersion() const override;
+  virtual std::wstring GetIPVersionText() const;
+  virtual uint32_t GetIPVersion() const;
 
   void SendCmd(const kxhelper::CCommand& command, Handler handler, Handler ackHandler) override;
-  void SendCmd(kxhelper::CCommand&& command, Handler handler, Handler ackHandler) override;
-  void SendCmds(const std::vector<kxhelper::CCommand>& commands, Handler handler, Handler ackHandler) override;
-  void SendCmds(std::vector<kxhelper::CCommand>&& commands, Handler handler, Handler ackHandler) override;
-  void PostCmd(kxhelper::CCommand&& command, Handler handler, Handler ackHandler) override;
-  void PostCmd(const kxhelper::CCommand& command, Handler handler, Handler ackHandler) override;
-  void PostCmds(std::vector<kxhelper::CCommand>&& commands, Handler handler, Handler ackHandler) override;
-  void PostCmds(const std::vector<kxhelper::CCommand>& commands, Handler handler, Handler ackHandler) override;
+  virtual void SendCmd(kxhelper::CCommand&& command, Handler handler, Handler ackHandler);
+  virtual void SendCmds(const std::vector<kxhelper::CCommand>& commands, Handler handler, Handler ackHandler);
+  virtual void SendCmds(std::vector<kxhelper::CCommand>&& commands, Handler handler, Handler ackHandler);
+  virtual void PostCmd(kxhelper::CCommand&& command, Handler handler, Handler ackHandler);
+  virtual void PostCmd(const kxhelper::CCommand& command, Handler handler, Handler ackHandler);
+  virtual void PostCmds(std::vector<kxhelper::CCommand>&& commands, Handler handler, Handler ackHandler);
+  virtual void PostCmds(const std::vector<kxhelper::CCommand>& commands, Handler handler, Handler ackHandler);
   // On the strand. urgent: queued ahead of the others (the TCP carriers' reconnect commands).
   virtual void SendCmdInternal(const CommandPtr& command, Handler handler, Handler ackHandler, bool urgent = false);
   virtual void SendCmdsInternal(const CommandsPtr& commands, Handler handler, Handler ackHandler);
 
-  uint32_t GetClientID() const override;
-  void AddConnection(const boost::shared_ptr<IConnection>& connection, uint64_t readChunkSize) override;
-  void ResendSendCache() override;
-  uint32_t GetLastCmdReceived() const override { return m_LastCmdReceived; }
-  uint32_t GetLastCmdSent() const override { return m_LastCmdSent; }
-  uint32_t GetLastAckSent() const override { return m_LastAckSent; }
-  uint32_t GetLastAckReceived() const override { return m_LastAckReceived; }
+  virtual uint32_t GetClientID() const;
+  virtual void AddConnection(const boost::shared_ptr<IConnection>& connection, uint64_t readChunkSize);
+  virtual void ResendSendCache();
+  virtual uint32_t GetLastCmdReceived() const { return m_LastCmdReceived; }
+  virtual uint32_t GetLastCmdSent() const { return m_LastCmdSent; }
+  virtual uint32_t GetLastAckSent() const { return m_LastAckSent; }
+  virtual uint32_t GetLastAckReceived() const { return m_LastAckReceived; }
   void EndCarrier(bool endSession, const boost::shared_ptr<IConnection>& connection) override;
-  CarrierConnectionStatistics GetConnectionStatistics() const override;
-  uint64_t GetBytesReceived() const override { return m_BytesReceived.load(); }
-  uint64_t GetBytesSent() const override { return m_BytesSent.load(); }
-  uint64_t GetReceiveRate() const override { return m_ReceiveRate.load(); }
-  uint64_t GetSendRate() const override { return m_SendRate.load(); }
-  void UpdateRates() override;
-  boost::asio::ip::address GetRemoteAddress() const override { return m_RemoteAddress; }
+  virtual CarrierConnectionStatistics GetConnectionStatistics() const;
+  virtual uint64_t GetBytesReceived() const { return m_BytesReceived.load(); }
+  virtual uint64_t GetBytesSent() const { return m_BytesSent.load(); }
+  virtual uint64_t GetReceiveRate() const { return m_ReceiveRate.load(); }
+  virtual uint64_t GetSendRate() const { return m_SendRate.load(); }
+  virtual void UpdateRates();
+  virtual boost::asio::ip::address GetRemoteAddress() const { return m_RemoteAddress; }
   void UpdateRemoteAddress(const boost::asio::ip::address& address) override;
-  void ProcessBandwidthTest(const kxhelper::CCommand& command) override;
-  void StartBandwidthEstimation(const BandwidthEstimatorFactory& factory) override;
-  void StopBandwidthEstimation() override;
-  std::unique_ptr<CBandwidthEstimator>& GetBandwidthEstimator() override { return m_BandwidthEstimator; }
+  virtual void ProcessBandwidthTest(const kxhelper::CCommand& command);
+  virtual void StartBandwidthEstimation(const BandwidthEstimatorFactory& factory);
+  virtual void StopBandwidthEstimation();
+  virtual std::unique_ptr<CBandwidthEstimator>& GetBandwidthEstimator() { return m_BandwidthEstimator; }
   boost::shared_ptr<IRemoteSession> GetRemoteSession() const override { return m_RemoteSession; }
   void ReceiveData(const boost::shared_ptr<ICmdBuffer>& buffer) override;
   void RemoveConnection(const boost::shared_ptr<IConnection>& connection) override;
-  std::vector<boost::shared_ptr<IConnection>> GetConnections() const override;
-  uint64_t GetConnectionCount() const override;
-  boost::shared_ptr<IConnection> GetFirstConnection() const override;
-  void ReceiveKeepAliveBeep() override {}
-  void SetReadChunkSize(uint64_t size) override;
-  bool IsEnding() const override { return m_Ending; }
-  void SetCongestionListener(const boost::weak_ptr<IRemoteSender>& listener) override;
-  void ResetCongestionListener() override;
-  void DetachAllConnections() override;
-  bool Activate() override;
-  void CloseWithReasonText(const std::string&) override {}
-  void CollectDeactivationState(const DeactivationCallback& callback,
-                                const boost::shared_ptr<IConnection>& connection) override;
-  uint32_t GetPacketSizeLimit() const override { return 0; }
-  void ReceiveCmdDisconnect(const kxhelper::CCommand& command) override;
-  void CmdEndSession(const kxhelper::CCommand& command) override;
+  virtual std::vector<boost::shared_ptr<IConnection>> GetConnections() const;
+  virtual uint64_t GetConnectionCount() const;
+  virtual boost::shared_ptr<IConnection> GetFirstConnection() const;
+  virtual void ReceiveKeepAliveBeep() {}
+  virtual void SetReadChunkSize(uint64_t size);
+  virtual bool IsEnding() const { return m_Ending; }
+  virtual void SetCongestionListener(const boost::weak_ptr<IRemoteSender>& listener);
+  virtual void ResetCongestionListener();
+  virtual void DetachAllConnections();
+  virtual bool Activate();
+  virtual void CloseWithReasonText(const std::string&) {}
+  virtual void CollectDeactivationState(const DeactivationCallback& callback,
+                                        const boost::shared_ptr<IConnection>& connection);
+  virtual uint32_t GetPacketSizeLimit() const { return 0; }
+  virtual void ReceiveCmdDisconnect(const kxhelper::CCommand& command);
+  virtual void CmdEndSession(const kxhelper::CCommand& command);
   bool IsEndSessionSent() const override { return m_EndSessionSent; }
-  bool IsEndSessionReceived() const override { return m_EndSessionReceived; }
-  bool IsShutdownGracefully() const override { return m_ShutdownGracefully; }
-  void SetShutdownGracefully(bool value) override { m_ShutdownGracefully = value; }
-  void StopCarrier(uint32_t reason) override;
-  bool IsStopping() const override { return m_Stopping; }
-  void ProcessReconnectToSession(const kxhelper::CCommand& command) override;
-  void ProcessReconnectToSessionAnswer(const unsigned char* data, uint64_t length) override;
-  bool SupportsEndSession() const override;
-  void StopActiveTimer() override;
-  uint32_t GetActiveSeconds() const override { return m_ActiveSeconds; }
-  bool IsConnectionReady() const override { return true; }
-  bool HasUnacknowledgedCommands() const override { return false; }
-  bool ActivateCarrier() override;
+  virtual bool IsEndSessionReceived() const { return m_EndSessionReceived; }
+  virtual bool IsShutdownGracefully() const { return m_ShutdownGracefully; }
+  virtual void SetShutdownGracefully(bool value) { m_ShutdownGracefully = value; }
+  virtual void StopCarrier(uint32_t reason);
+  virtual bool IsStopping() const { return m_Stopping; }
+  virtual void ProcessReconnectToSession(const kxhelper::CCommand& command);
+  virtual void ProcessReconnectToSessionAnswer(const unsigned char* data, uint64_t length);
+  virtual bool SupportsEndSession() const;
+  virtual void StopActiveTimer();
+  virtual uint32_t GetActiveSeconds() const { return m_ActiveSeconds; }
+  virtual bool IsConnectionReady() const { return true; }
+  virtual bool HasUnacknowledgedCommands() const { return false; }
+  virtual bool ActivateCarrier();
 
   // Counters of discarded commands, for diagnostics and tests.
   uint64_t GetReceivedWhileEnding() const { return m_ReceivedWhileEnding; }

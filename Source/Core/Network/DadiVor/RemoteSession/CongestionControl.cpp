@@ -5,7 +5,7 @@
 #include "Core/Helper/Clock/TickCount.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
 #include "Core/Helper/Logging/LogFormat.h"
-#include "Core/Network/DadiVor/Carrier/ICarrier.h"
+#include "Core/Network/DadiVor/Carrier/Carrier.h"
 #include "Core/Network/DadiVor/RemoteSession/IRemoteSession.h"
 
 #include <boost/shared_ptr.hpp>
@@ -13,7 +13,7 @@
 namespace kxdadivor
 {
 
-CongestionControl::CongestionControl(uint64_t highWaterMark, uint64_t lowWaterMark, ICarrier* carrier)
+CongestionControl::CongestionControl(uint64_t highWaterMark, uint64_t lowWaterMark, Carrier* carrier)
   : m_HighWaterMark(highWaterMark)
   , m_LowWaterMark(lowWaterMark)
   , m_Carrier(carrier)

@@ -13,14 +13,14 @@
 namespace kxdadivor
 {
 
-class ICarrier;
+class Carrier;
 class IRemoteSender;
 
 class CongestionControl
 {
 public:
   // The carrier is the owner; it gives the client id of the logs and notices.
-  CongestionControl(uint64_t highWaterMark, uint64_t lowWaterMark, ICarrier* carrier);
+  CongestionControl(uint64_t highWaterMark, uint64_t lowWaterMark, Carrier* carrier);
   CongestionControl(const CongestionControl&) = delete;
   CongestionControl& operator=(const CongestionControl&) = delete;
 
@@ -42,7 +42,7 @@ private:
   uint64_t m_OutstandingBytes = 0;
   std::mutex m_SenderMutex;
   boost::weak_ptr<IRemoteSender> m_Sender;
-  ICarrier* m_Carrier;
+  Carrier* m_Carrier;
   uint64_t m_LastOverloadLog = 0;
 };
 

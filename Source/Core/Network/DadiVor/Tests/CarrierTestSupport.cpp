@@ -72,7 +72,7 @@ CarrierUnderTest::~CarrierUnderTest()
   Settle();
   clock->RunReady();
   Settle();
-  session->SetCarrier(boost::shared_ptr<kxdadivor::ICarrier>());
+  session->SetCarrier(boost::shared_ptr<kxdadivor::Carrier>());
 }
 
 void CarrierUnderTest::Receive(const std::vector<unsigned char>& bytes)

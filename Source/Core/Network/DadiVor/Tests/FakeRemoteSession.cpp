@@ -4,7 +4,7 @@
 #include "Core/Helper/AsyncWrapper/DefaultIOService.h"
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
-#include "Core/Network/DadiVor/Carrier/ICarrier.h"
+#include "Core/Network/DadiVor/Carrier/Carrier.h"
 
 namespace DadiVorTests
 {
@@ -76,7 +76,7 @@ void FakeRemoteSession::ProcessCommand(const kxhelper::CCommand& command, kxhelp
     m_Received.push_back(Received{command.type, data ? std::vector<unsigned char>(data, data + command.length)
                                                      : std::vector<unsigned char>()});
   }
-  const boost::shared_ptr<kxdadivor::ICarrier> carrier = m_Carrier.lock();
+  const boost::shared_ptr<kxdadivor::Carrier> carrier = m_Carrier.lock();
   if (!carrier)
     return;
   switch (command.type)

@@ -17,7 +17,7 @@
 
 namespace kxdadivor
 {
-class ICarrier;
+class Carrier;
 }
 
 namespace DadiVorTests
@@ -64,7 +64,7 @@ public:
   ~FakeRemoteSession() override;
 
   // The carrier whose own commands come back to it.
-  void SetCarrier(const boost::shared_ptr<kxdadivor::ICarrier>& carrier) { m_Carrier = carrier; }
+  void SetCarrier(const boost::shared_ptr<kxdadivor::Carrier>& carrier) { m_Carrier = carrier; }
   void SetClientID(uint32_t id) { m_ClientID = id; }
   void SetFeatureFlags(uint32_t flags) { m_FeatureFlags = flags; }
   void SetSupportsEndSession(bool value) { m_SupportsEndSession = value; }
@@ -104,7 +104,7 @@ private:
   const uint64_t m_Number;
   std::unique_ptr<kxasyncwrapper::IStrand> m_Strand;
   FakeProcessCommandHandler m_Handler;
-  boost::weak_ptr<kxdadivor::ICarrier> m_Carrier;
+  boost::weak_ptr<kxdadivor::Carrier> m_Carrier;
   kxdadivor::Direction m_Direction;
   std::atomic<uint32_t> m_ClientID{7};
   std::atomic<uint32_t> m_FeatureFlags{0};
