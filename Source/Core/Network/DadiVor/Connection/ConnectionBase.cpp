@@ -479,6 +479,12 @@ void ConnectionBase::SetRemoteAddress(const boost::asio::ip::address& address)
     carrier->UpdateRemoteAddress(address);
 }
 
+void ConnectionBase::SetRemoteHost(const std::string& host)
+{
+  std::lock_guard<std::mutex> lock(m_AddressMutex);
+  m_RemoteHost = host;
+}
+
 void ConnectionBase::SetEndpoints(const boost::system::error_code& localError, uint16_t localPort,
                                   const boost::system::error_code& remoteError,
                                   const boost::asio::ip::address& remoteAddress, uint16_t remotePort)

@@ -106,6 +106,7 @@ protected:
   void StartWriteIfIdle();
   void StartNextWrite();
   void SetRemoteAddress(const boost::asio::ip::address& address);
+  void SetRemoteHost(const std::string& host);
   // After a connect or accept: local and remote endpoints from the socket.
   template <typename Socket>
   void SetIPsAndPorts(Socket& socket);

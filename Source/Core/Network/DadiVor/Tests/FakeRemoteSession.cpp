@@ -28,6 +28,15 @@ FakeRemoteSession::FakeRemoteSession(kxdadivor::Direction direction)
 {
 }
 
+FakeRemoteSession::FakeRemoteSession(kxdadivor::Direction direction, kxdadivor::SessionType type, uint64_t number)
+  : m_Number(number)
+  , m_Strand(std::make_unique<kxasyncwrapper::AsioStrand>(kxasyncwrapper::GetDefaultIOService()))
+  , m_Handler(*this)
+  , m_Direction(direction)
+  , m_Type(type)
+{
+}
+
 FakeRemoteSession::~FakeRemoteSession() = default;
 
 std::vector<FakeRemoteSession::Received> FakeRemoteSession::GetReceived() const

@@ -61,6 +61,8 @@ public:
   };
 
   explicit FakeRemoteSession(kxdadivor::Direction direction = kxdadivor::Dir_Incoming);
+  // With a session type and a fixed remote-session number (connection tests).
+  FakeRemoteSession(kxdadivor::Direction direction, kxdadivor::SessionType type, uint64_t number = 7);
   ~FakeRemoteSession() override;
 
   // The carrier whose own commands come back to it.
@@ -79,7 +81,7 @@ public:
                const kxdadivor::SendHandler& ackHandler, kxhelper::CarrierType carrierType) override;
   uint64_t GetRemoteSessionNumber() const override { return m_Number; }
   uint32_t GetClientID() const override { return m_ClientID; }
-  kxdadivor::SessionType GetSessionType() const override { return kxdadivor::SessionType_RoutingSession; }
+  kxdadivor::SessionType GetSessionType() const override { return m_Type; }
   kxdadivor::Direction GetDirection() const override { return m_Direction; }
   Identification GetIdentification() const override { return Identification{{7, 0, 400, 2, 41, 0, 0, 0}}; }
   std::pair<uint32_t, uint16_t> GetSessionID() const override { return {12345678, 99}; }
@@ -106,6 +108,7 @@ private:
   FakeProcessCommandHandler m_Handler;
   boost::weak_ptr<kxdadivor::Carrier> m_Carrier;
   kxdadivor::Direction m_Direction;
+  kxdadivor::SessionType m_Type = kxdadivor::SessionType_RoutingSession;
   std::atomic<uint32_t> m_ClientID{7};
   std::atomic<uint32_t> m_FeatureFlags{0};
   std::atomic<bool> m_SupportsEndSession{true};
