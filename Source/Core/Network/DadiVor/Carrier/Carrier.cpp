@@ -303,10 +303,12 @@ void Carrier::SendCmdsInternal(const CommandsPtr& commands, Handler handler, Han
   boost::system::error_code result;
   uint64_t queueBitCount = 0;
   bool first = true;
-  for (const kxhelper::CCommand& command : *commands)
+  // The vector is this send's own copy: its commands move into the queue.
+  for (kxhelper::CCommand& command : *commands)
   {
+    const bool queueBit = command.IsQueueBitSet();
     const boost::system::error_code error =
-        SendCmdHelper(boost::make_shared<kxhelper::CCommand>(command), Handler(), Handler(), false);
+        SendCmdHelper(boost::make_shared<kxhelper::CCommand>(std::move(command)), Handler(), Handler(), false);
     if (error)
     {
       if (first)
@@ -319,7 +321,7 @@ void Carrier::SendCmdsInternal(const CommandsPtr& commands, Handler handler, Han
       break;
     }
     first = false;
-    if (command.IsQueueBitSet())
+    if (queueBit)
       ++queueBitCount;
   }
 

@@ -144,14 +144,10 @@ public:
   bool HasFeatureFlags(uint32_t mask) const override { return (m_Features & mask) == mask; }
   bool SupportsEndSession() const override { return m_SupportsEndSession; }
   uint32_t GetCarrierConnectionType() const override { return 1; }
-  boost::asio::ip::address GetRemoteAddress(kxhelper::CarrierType) const override
-  {
-    return boost::asio::ip::address();
-  }
+  boost::asio::ip::address GetRemoteAddress(kxhelper::CarrierType) const override { return boost::asio::ip::address(); }
   kxdadivor::IProcessCommandHandler& GetCommandHandler() override { return m_Handler; }
   void ProcessCommand(const kxhelper::CCommand& command, kxhelper::CarrierType) override;
-  void CarrierEnded(kxhelper::CarrierType, const boost::shared_ptr<kxdadivor::CarrierDeactivationState>&,
-                    bool) override
+  void CarrierEnded(kxhelper::CarrierType, const boost::shared_ptr<kxdadivor::CarrierDeactivationState>&, bool) override
   {
     ++ended;
   }
@@ -289,9 +285,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
   const uint8_t peer = data[0];
   const uint8_t reason = data[1];
-  const boost::shared_ptr<Session> session = boost::make_shared<Session>(
-      (peer & 8) ? kxdadivor::Dir_Outgoing : kxdadivor::Dir_Incoming, (peer & 1 ? 4u : 0u) | (peer & 2 ? 8u : 0u),
-      (peer & 4) != 0);
+  const boost::shared_ptr<Session> session =
+      boost::make_shared<Session>((peer & 8) ? kxdadivor::Dir_Outgoing : kxdadivor::Dir_Incoming,
+                                  (peer & 1 ? 4u : 0u) | (peer & 2 ? 8u : 0u), (peer & 4) != 0);
   boost::shared_ptr<FuzzCarrier> carrier = boost::make_shared<FuzzCarrier>(session);
   session->carrier = carrier;
   if (peer & 0x10)

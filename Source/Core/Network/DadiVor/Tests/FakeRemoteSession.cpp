@@ -79,6 +79,9 @@ boost::asio::ip::address FakeRemoteSession::GetRemoteAddress(kxhelper::CarrierTy
 
 void FakeRemoteSession::ProcessCommand(const kxhelper::CCommand& command, kxhelper::CarrierType)
 {
+  receivedBytes += command.length;
+  ++receivedCount;
+  if (recordPayloads)
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
     const unsigned char* data = command.GetData();

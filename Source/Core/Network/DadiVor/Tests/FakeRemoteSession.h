@@ -97,6 +97,11 @@ public:
                     const boost::shared_ptr<kxdadivor::CarrierDeactivationState>& state, bool endSession) override;
   kxasyncwrapper::IStrand& GetStrand() override { return *m_Strand; }
 
+  // Counts of everything handed to ProcessCommand; with recordPayloads false nothing else is kept
+  // (benchmarks).
+  std::atomic<uint64_t> receivedCount{0};
+  std::atomic<uint64_t> receivedBytes{0};
+  std::atomic<bool> recordPayloads{true};
   // Sent through SendCmd (congestion notices).
   std::vector<kxhelper::CCommand> sentCommands;
   uint32_t m_ConnectionKind = 1;

@@ -169,6 +169,9 @@ void TestCarrier::HandleAckNumber(uint32_t ackNumber, uint32_t, uint16_t)
 
 void TestCarrier::CommandNumberAccepted()
 {
+  if (++m_Unacknowledged < m_Options.ackEvery)
+    return;
+  m_Unacknowledged = 0;
   if (IsSendQueueEmpty() && !IsEnding())
     SendCmdInternal(boost::make_shared<kxhelper::CCommand>(kxhelper::CMD_ACK), Handler(), Handler());
 }

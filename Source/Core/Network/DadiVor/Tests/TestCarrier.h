@@ -26,6 +26,8 @@ public:
     kxhelper::CarrierType carrierType = kxhelper::CarrierType::Router;
     // Queued commands vanish at once (a queue that is empty after queueing).
     bool dropQueued = false;
+    // A CMD_ACK goes out after this many numbered commands (when nothing else is queued).
+    uint32_t ackEvery = 1;
   };
 
   static boost::shared_ptr<TestCarrier>
@@ -85,6 +87,7 @@ private:
   std::map<uint32_t, Entry> m_SendCache;
   uint64_t m_AckNumbersHandled = 0;
   int m_PrepareReconnects = 0;
+  uint32_t m_Unacknowledged = 0;
 };
 
 } // namespace DadiVorTests
