@@ -2,6 +2,7 @@
 // the refusals of the send path and its completion rules, and the small services of the base.
 #include "Core/Helper/CommandTypes/CommandTypes.h"
 #include "Core/Network/DadiVor/Tests/CarrierTestSupport.h"
+#include "Core/Network/DadiVor/Tests/FakeBandwidthEstimator.h"
 #include "Core/Network/DadiVorErrors/DadiVorErrors.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/WaitUntil.h"
@@ -276,6 +277,34 @@ TEST(Carrier, SmallServicesOfTheBase)
   test.Settle();
   EXPECT_EQ(test.session->GetHandler().addressQuestions, questions + 1);
   EXPECT_EQ(test.carrier->GetRemoteAddress(), test.connection->remoteAddress);
+}
+
+TEST(Carrier, BandwidthEstimationStartsOnceAndArmsNoTimerForAnEmptySchedule)
+{
+  CarrierUnderTest test;
+  int made = 0;
+  const kxdadivor::ICarrier::BandwidthEstimatorFactory factory = [&made](kxdadivor::ICarrier&, uint32_t size,
+                                                                         uint32_t overhead) {
+    ++made;
+    EXPECT_EQ(size, 1400u);
+    EXPECT_EQ(overhead, 5u);
+    return std::unique_ptr<kxdadivor::CBandwidthEstimator>(new FakeBandwidthEstimator());
+  };
+  test.carrier->StartBandwidthEstimation(factory);
+  test.Settle();
+  ASSERT_TRUE(test.carrier->GetBandwidthEstimator());
+  kxdadivor::CBandwidthEstimator* first = test.carrier->GetBandwidthEstimator().get();
+  EXPECT_TRUE(first->IsStarted());
+  EXPECT_EQ(test.clock->PendingWaitCount(), 0u);
+
+  test.carrier->StartBandwidthEstimation(factory);
+  test.Settle();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(test.carrier->GetBandwidthEstimator().get(), first);
+
+  test.carrier->StopBandwidthEstimation();
+  test.Settle();
+  EXPECT_FALSE(first->IsStarted());
 }
 
 } // namespace DadiVorTests
