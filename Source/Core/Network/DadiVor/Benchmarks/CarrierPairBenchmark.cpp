@@ -8,7 +8,7 @@
 #include "Core/Network/DadiVor/Connection/PortIndex.h"
 #include "Core/Network/DadiVor/Tcp/CTcpConnection.h"
 #include "Core/Network/DadiVor/Tests/FakeRemoteSession.h"
-#include "Core/Network/DadiVor/Tests/TestCarrier.h"
+#include "Core/Network/DadiVor/Tests/TestStreamCarrier.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -24,7 +24,7 @@ namespace CarrierPairBenchmarkDetail
 {
 
 using DadiVorTests::FakeRemoteSession;
-using DadiVorTests::TestCarrier;
+using DadiVorTests::TestStreamCarrier;
 
 struct Side
 {
@@ -35,10 +35,10 @@ struct Side
   {
     session->SetFeatureFlags(4);
     session->recordPayloads = false;
-    TestCarrier::Options options;
+    TestStreamCarrier::Options options;
     // As the TCP carrier's default "AckAfterNumCmds" does, roughly.
     options.ackEvery = 10;
-    carrier = TestCarrier::Create(session, options);
+    carrier = TestStreamCarrier::Create(session, options);
     session->SetCarrier(carrier);
     connection->setRemoteSession(carrier);
     carrier->AddConnection(connection, 65536);
@@ -46,7 +46,7 @@ struct Side
 
   boost::shared_ptr<FakeRemoteSession> session;
   boost::shared_ptr<kxdadivor::CTcpConnection> connection;
-  boost::shared_ptr<TestCarrier> carrier;
+  boost::shared_ptr<TestStreamCarrier> carrier;
 };
 
 // One connected pair for the whole run.

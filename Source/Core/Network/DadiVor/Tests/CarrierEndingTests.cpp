@@ -73,7 +73,7 @@ TEST(CarrierEnding, CrossingEndSessionsAreAnsweredWithAcknowledgements)
 
 TEST(CarrierEnding, WithoutV2TheFinalCommandEndsTheCarrierOnceWritten)
 {
-  TestCarrier::Options options;
+  TestStreamCarrier::Options options;
   options.speakV2 = false;
   CarrierPair pair(options, 0);
   pair.a.carrier->StopCarrier(1);
@@ -137,7 +137,7 @@ TEST(CarrierEnding, StopCarrierChoosesTheFinalCommand)
   {
     SCOPED_TRACE(c.name);
     zeliotest::LogCapture capture;
-    TestCarrier::Options options;
+    TestStreamCarrier::Options options;
     options.speakV2 = false;
     CarrierUnderTest test(c.direction, options, 0);
     test.session->SetSupportsEndSession(c.peerSupportsEndSession);
@@ -209,7 +209,7 @@ TEST(CarrierEnding, ALostConnectionIsWaitedForBeforeTheCarrierEnds)
   {
     SCOPED_TRACE(supportsReconnect);
     zeliotest::LogCapture capture;
-    TestCarrier::Options options;
+    TestStreamCarrier::Options options;
     options.supportsReconnect = supportsReconnect;
     CarrierUnderTest test(kxdadivor::Dir_Incoming, options);
     const long wait = supportsReconnect ? 110 : 12;

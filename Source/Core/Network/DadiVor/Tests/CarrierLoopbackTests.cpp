@@ -25,7 +25,7 @@ struct TcpCarrierSide
           kxdadivor::PortIndex_5938, static_cast<uint32_t>(kxdadivor::ConnectionProtocol::Tcp)))
   {
     session->SetFeatureFlags(4);
-    carrier = TestCarrier::Create(session, TestCarrier::Options());
+    carrier = TestStreamCarrier::Create(session, TestStreamCarrier::Options());
     session->SetCarrier(carrier);
     connection->setRemoteSession(carrier);
     carrier->AddConnection(connection, 65536);
@@ -42,7 +42,7 @@ struct TcpCarrierSide
 
   boost::shared_ptr<FakeRemoteSession> session;
   boost::shared_ptr<kxdadivor::CTcpConnection> connection;
-  boost::shared_ptr<TestCarrier> carrier;
+  boost::shared_ptr<TestStreamCarrier> carrier;
 };
 
 TEST(CarrierLoopback, TwoCarriersExchangeAcknowledgeAndEndCleanlyOverTcp)

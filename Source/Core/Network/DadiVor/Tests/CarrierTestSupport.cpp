@@ -52,14 +52,14 @@ std::vector<ParsedCommand> ParseWritten(const std::vector<unsigned char>& bytes)
   return commands;
 }
 
-CarrierUnderTest::CarrierUnderTest(kxdadivor::Direction direction, TestCarrier::Options options, uint32_t featureFlags,
-                                   boost::shared_ptr<zeliotest::ManualDeadlineTimerFactory> clk)
+CarrierUnderTest::CarrierUnderTest(kxdadivor::Direction direction, TestStreamCarrier::Options options,
+                                   uint32_t featureFlags, boost::shared_ptr<zeliotest::ManualDeadlineTimerFactory> clk)
   : clock(clk ? clk : boost::make_shared<zeliotest::ManualDeadlineTimerFactory>())
   , session(boost::make_shared<FakeRemoteSession>(direction))
   , connection(boost::make_shared<FakeConnection>())
 {
   session->SetFeatureFlags(featureFlags);
-  carrier = TestCarrier::Create(session, options, clock);
+  carrier = TestStreamCarrier::Create(session, options, clock);
   session->SetCarrier(carrier);
   carrier->AddConnection(connection, 1024);
   Settle();
@@ -88,7 +88,7 @@ void CarrierUnderTest::Settle()
   done.get_future().wait();
 }
 
-CarrierPair::CarrierPair(TestCarrier::Options options, uint32_t featureFlags)
+CarrierPair::CarrierPair(TestStreamCarrier::Options options, uint32_t featureFlags)
   : a(kxdadivor::Dir_Outgoing, options, featureFlags, clock)
   , b(kxdadivor::Dir_Incoming, options, featureFlags, clock)
 {

@@ -59,7 +59,7 @@ std::vector<unsigned char> FrameV1(uint16_t type, const std::vector<unsigned cha
 #include "Core/Network/DadiVor/CommandStream/CCommandHeader.h"
 #include "Core/Network/DadiVor/Tests/FakeConnection.h"
 #include "Core/Network/DadiVor/Tests/FakeRemoteSession.h"
-#include "Core/Network/DadiVor/Tests/TestCarrier.h"
+#include "Core/Network/DadiVor/Tests/TestStreamCarrier.h"
 #include "TestSupport/ManualDeadlineTimerFactory.h"
 
 #include <boost/make_shared.hpp>
@@ -81,7 +81,8 @@ std::vector<ParsedCommand> ParseWritten(const std::vector<unsigned char>& bytes)
 struct CarrierUnderTest
 {
   explicit CarrierUnderTest(kxdadivor::Direction direction = kxdadivor::Dir_Incoming,
-                            TestCarrier::Options options = TestCarrier::Options(), uint32_t featureFlags = 4,
+                            TestStreamCarrier::Options options = TestStreamCarrier::Options(),
+                            uint32_t featureFlags = 4,
                             boost::shared_ptr<zeliotest::ManualDeadlineTimerFactory> clock = {});
   ~CarrierUnderTest();
 
@@ -94,13 +95,13 @@ struct CarrierUnderTest
   boost::shared_ptr<zeliotest::ManualDeadlineTimerFactory> clock;
   boost::shared_ptr<FakeRemoteSession> session;
   boost::shared_ptr<FakeConnection> connection;
-  boost::shared_ptr<TestCarrier> carrier;
+  boost::shared_ptr<TestStreamCarrier> carrier;
 };
 
 // Two carriers whose connections deliver to each other: a is outgoing, b incoming.
 struct CarrierPair
 {
-  explicit CarrierPair(TestCarrier::Options options = TestCarrier::Options(), uint32_t featureFlags = 4);
+  explicit CarrierPair(TestStreamCarrier::Options options = TestStreamCarrier::Options(), uint32_t featureFlags = 4);
 
   boost::shared_ptr<zeliotest::ManualDeadlineTimerFactory> clock =
       boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();

@@ -55,7 +55,7 @@ TEST(Carrier, CommandsTravelInOrderAndAreAcknowledged)
 TEST(Carrier, ReceivedNumberingAcceptsTheNextDropsOthersAndStillAppliesAcknowledgements)
 {
   zeliotest::LogCapture capture;
-  CarrierUnderTest test(kxdadivor::Dir_Incoming, TestCarrier::Options(), 0);
+  CarrierUnderTest test(kxdadivor::Dir_Incoming, TestStreamCarrier::Options(), 0);
   const auto numbered = [](uint32_t number, uint32_t ack) {
     return FrameV2(kxhelper::CMD_DATA, {1, 2}, number, ack,
                    kxhelper::StreamHeaderV2CommandNumberValid | kxhelper::StreamHeaderV2AckNumberValid);
@@ -116,7 +116,7 @@ TEST(Carrier, ReceivedNumberingAcceptsTheNextDropsOthersAndStillAppliesAcknowled
 TEST(Carrier, AGapEndsTheCarrierWhenThePeerAsksForStrictNumbering)
 {
   zeliotest::LogCapture capture;
-  CarrierUnderTest test(kxdadivor::Dir_Incoming, TestCarrier::Options(), 4 | 8);
+  CarrierUnderTest test(kxdadivor::Dir_Incoming, TestStreamCarrier::Options(), 4 | 8);
   test.Receive(FrameV2(kxhelper::CMD_DATA, {1}, 2, 0, kxhelper::StreamHeaderV2CommandNumberValid));
   EXPECT_TRUE(
       capture.ContainsSubstring(L"::ProcessCommand(): unexpected CommandNummber, LastCmdReceived: 0, received 2"));
@@ -127,7 +127,7 @@ TEST(Carrier, AGapEndsTheCarrierWhenThePeerAsksForStrictNumbering)
 
 TEST(Carrier, PartialChunksYieldTheCompleteCommandsAndKeepTheRest)
 {
-  CarrierUnderTest test(kxdadivor::Dir_Incoming, TestCarrier::Options(), 0);
+  CarrierUnderTest test(kxdadivor::Dir_Incoming, TestStreamCarrier::Options(), 0);
   std::vector<unsigned char> bytes = FrameV1(kxhelper::CMD_DATA, {1, 2, 3});
   const std::vector<unsigned char> second = FrameV2(kxhelper::CMD_DATA, {4, 5}, 1, 0, 1);
   bytes.insert(bytes.end(), second.begin(), second.end());
@@ -208,7 +208,7 @@ TEST(Carrier, EveryBatchCompletesItsHandlersExactlyOnceAndReportsARefusal)
   }
   // The queue is empty after queueing: both handlers still complete.
   {
-    TestCarrier::Options options;
+    TestStreamCarrier::Options options;
     options.dropQueued = true;
     CarrierUnderTest test(kxdadivor::Dir_Incoming, options);
     Completion handler, ackHandler;
@@ -218,7 +218,7 @@ TEST(Carrier, EveryBatchCompletesItsHandlersExactlyOnceAndReportsARefusal)
   }
   // Queue-bit commands on a carrier that is not the router carrier complete at once.
   {
-    TestCarrier::Options options;
+    TestStreamCarrier::Options options;
     options.carrierType = kxhelper::CarrierType::UdpToPartner;
     CarrierUnderTest test(kxdadivor::Dir_Incoming, options);
     kxhelper::CCommand command = DataCommand(1);

@@ -14,7 +14,7 @@
 namespace DadiVorTests
 {
 
-class TestCarrier : public kxdadivor::Carrier
+class TestStreamCarrier : public kxdadivor::Carrier
 {
 public:
   struct Options
@@ -30,12 +30,12 @@ public:
     uint32_t ackEvery = 1;
   };
 
-  static boost::shared_ptr<TestCarrier>
+  static boost::shared_ptr<TestStreamCarrier>
   Create(const boost::shared_ptr<kxdadivor::IRemoteSession>& session, const Options& options,
          boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory> timerFactory = {});
-  TestCarrier(const boost::shared_ptr<kxdadivor::IRemoteSession>& session, const Options& options,
-              boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory> timerFactory);
-  ~TestCarrier() override;
+  TestStreamCarrier(const boost::shared_ptr<kxdadivor::IRemoteSession>& session, const Options& options,
+                    boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory> timerFactory);
+  ~TestStreamCarrier() override;
 
   void SendRawData(const boost::shared_ptr<kxdadivor::ICmdBuffer>& buffer, Handler handler) override;
   uint32_t GetType() const override { return m_Options.type; }

@@ -1,4 +1,4 @@
-#include "Core/Network/DadiVor/Tests/TestCarrier.h"
+#include "Core/Network/DadiVor/Tests/TestStreamCarrier.h"
 
 #include "Core/Helper/AsyncWrapper/IStrand.h"
 #include "Core/Helper/CCommand/CCommand.h"
@@ -18,15 +18,16 @@
 namespace DadiVorTests
 {
 
-boost::shared_ptr<TestCarrier>
-TestCarrier::Create(const boost::shared_ptr<kxdadivor::IRemoteSession>& session, const Options& options,
-                    boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory> timerFactory)
+boost::shared_ptr<TestStreamCarrier>
+TestStreamCarrier::Create(const boost::shared_ptr<kxdadivor::IRemoteSession>& session, const Options& options,
+                          boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory> timerFactory)
 {
-  return boost::make_shared<TestCarrier>(session, options, std::move(timerFactory));
+  return boost::make_shared<TestStreamCarrier>(session, options, std::move(timerFactory));
 }
 
-TestCarrier::TestCarrier(const boost::shared_ptr<kxdadivor::IRemoteSession>& session, const Options& options,
-                         boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory> timerFactory)
+TestStreamCarrier::TestStreamCarrier(const boost::shared_ptr<kxdadivor::IRemoteSession>& session,
+                                     const Options& options,
+                                     boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory> timerFactory)
   : Carrier(session, &session->GetStrand(), timerFactory)
   , m_Options(options)
 {
@@ -38,9 +39,9 @@ TestCarrier::TestCarrier(const boost::shared_ptr<kxdadivor::IRemoteSession>& ses
       boost::make_shared<kxdadivor::ConnectionContainer>(session->GetRemoteSessionNumber(), containerFactory);
 }
 
-TestCarrier::~TestCarrier() = default;
+TestStreamCarrier::~TestStreamCarrier() = default;
 
-void TestCarrier::RunOnStrand(const std::function<void()>& work)
+void TestStreamCarrier::RunOnStrand(const std::function<void()>& work)
 {
   std::promise<void> done;
   GetStrand().Post([&]() {
@@ -50,7 +51,7 @@ void TestCarrier::RunOnStrand(const std::function<void()>& work)
   done.get_future().wait();
 }
 
-void TestCarrier::SendRawData(const boost::shared_ptr<kxdadivor::ICmdBuffer>& buffer, Handler handler)
+void TestStreamCarrier::SendRawData(const boost::shared_ptr<kxdadivor::ICmdBuffer>& buffer, Handler handler)
 {
   const boost::shared_ptr<kxdadivor::IConnection> connection = GetFirstConnection();
   if (!connection)
@@ -62,13 +63,13 @@ void TestCarrier::SendRawData(const boost::shared_ptr<kxdadivor::ICmdBuffer>& bu
   connection->SendData(buffer, handler);
 }
 
-void TestCarrier::StartRead()
+void TestStreamCarrier::StartRead()
 {
   for (const boost::shared_ptr<kxdadivor::IConnection>& connection : GetConnections())
     connection->StartRead();
 }
 
-kxdadivor::CarrierQueueStatistics TestCarrier::GetQueueStatistics() const
+kxdadivor::CarrierQueueStatistics TestStreamCarrier::GetQueueStatistics() const
 {
   kxdadivor::CarrierQueueStatistics statistics;
   statistics.sendQueueCount = m_SendQueue.size();
@@ -80,7 +81,7 @@ kxdadivor::CarrierQueueStatistics TestCarrier::GetQueueStatistics() const
   return statistics;
 }
 
-void TestCarrier::AddSendCompletion(Handler handler, Handler ackHandler, bool)
+void TestStreamCarrier::AddSendCompletion(Handler handler, Handler ackHandler, bool)
 {
   // The batch completes with its last command.
   Entry& last = m_SendQueue.back();
@@ -88,8 +89,8 @@ void TestCarrier::AddSendCompletion(Handler handler, Handler ackHandler, bool)
   last.ackHandler = std::move(ackHandler);
 }
 
-boost::system::error_code TestCarrier::SendCmdHelperInternal(const CommandPtr& command, Handler handler,
-                                                             Handler ackHandler, bool urgent)
+boost::system::error_code TestStreamCarrier::SendCmdHelperInternal(const CommandPtr& command, Handler handler,
+                                                                   Handler ackHandler, bool urgent)
 {
   if (ackHandler && !IsV2())
   {
@@ -106,7 +107,7 @@ boost::system::error_code TestCarrier::SendCmdHelperInternal(const CommandPtr& c
   return boost::system::error_code();
 }
 
-void TestCarrier::SendCompleteQueue(bool)
+void TestStreamCarrier::SendCompleteQueue(bool)
 {
   std::vector<Entry> batch(m_SendQueue.begin(), m_SendQueue.end());
   m_SendQueue.clear();
@@ -137,13 +138,13 @@ void TestCarrier::SendCompleteQueue(bool)
       entry.ackHandler = Handler();
     }
   }
-  const boost::shared_ptr<TestCarrier> self = boost::static_pointer_cast<TestCarrier>(shared_from_this());
+  const boost::shared_ptr<TestStreamCarrier> self = boost::static_pointer_cast<TestStreamCarrier>(shared_from_this());
   SendRawData(buffer, [self, batch](const boost::system::error_code& error) {
     self->GetStrand().Post([self, batch, error]() { self->WriteCompleted(batch, error); });
   });
 }
 
-void TestCarrier::WriteCompleted(const std::vector<Entry>& batch, const boost::system::error_code& error)
+void TestStreamCarrier::WriteCompleted(const std::vector<Entry>& batch, const boost::system::error_code& error)
 {
   m_Sending = false;
   for (const Entry& entry : batch)
@@ -156,7 +157,7 @@ void TestCarrier::WriteCompleted(const std::vector<Entry>& batch, const boost::s
   TriggerSend(false);
 }
 
-void TestCarrier::HandleAckNumber(uint32_t ackNumber, uint32_t, uint16_t)
+void TestStreamCarrier::HandleAckNumber(uint32_t ackNumber, uint32_t, uint16_t)
 {
   ++m_AckNumbersHandled;
   m_LastAckReceived = ackNumber;
@@ -167,7 +168,7 @@ void TestCarrier::HandleAckNumber(uint32_t ackNumber, uint32_t, uint16_t)
   }
 }
 
-void TestCarrier::CommandNumberAccepted()
+void TestStreamCarrier::CommandNumberAccepted()
 {
   if (++m_Unacknowledged < m_Options.ackEvery)
     return;
@@ -176,7 +177,7 @@ void TestCarrier::CommandNumberAccepted()
     SendCmdInternal(boost::make_shared<kxhelper::CCommand>(kxhelper::CMD_ACK), Handler(), Handler());
 }
 
-void TestCarrier::FailPendingSendOperations()
+void TestStreamCarrier::FailPendingSendOperations()
 {
   const boost::system::error_code ending =
       kxdadivor::error::make_error_code(kxdadivor::error::remote_session_already_ending);
