@@ -133,7 +133,7 @@ protected:
   std::unique_ptr<kxasyncwrapper::IDeadlineTimer> m_TimeoutTimer;
   std::unique_ptr<kxasyncwrapper::IDeadlineTimer> m_ShutdownTimer;
   bool m_ReadPending = false;
-  bool m_Stopping = false;
+  std::atomic<bool> m_Stopping{false};
   std::atomic<bool> m_Closing{false};
   boost::asio::ip::address m_RemoteAddress;
   std::atomic<uint16_t> m_RemotePort{0};
