@@ -5,8 +5,10 @@
 #include "Core/Network/DadiVor/AcceptServer/CAcceptServer.h"
 #include "Core/Network/DadiVor/Connection/ConnectionProtocol.h"
 #include "Core/Network/DadiVor/Connection/PortIndex.h"
+#include "Core/Network/DadiVor/RemoteSession/RemoteSessionManager.h"
 #include "Core/Network/DadiVor/Settings/AsioSettings.h"
 #include "Core/Network/DadiVor/Statistics/CAsioStatistics.h"
+#include "Core/Network/DadiVor/Tests/FakeRemoteSession.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ManualDeadlineTimerFactory.h"
 #include "TestSupport/WaitUntil.h"
@@ -239,6 +241,37 @@ TEST_F(AcceptServerTest, ABindFailureIsReportedToTheCreator)
   {
     EXPECT_EQ(std::string(error.what()).rfind("Accept server could not be started: ", 0), 0u) << error.what();
   }
+}
+
+TEST_F(AcceptServerTest, ListensOnTheIPv6LoopbackAlone)
+{
+  kxdadivor::CAcceptServer::Clocks clocks;
+  clocks.timerFactory = m_Clock;
+  const boost::shared_ptr<kxdadivor::CAcceptServer> server = kxdadivor::CAcceptServer::CreateAcceptServer(
+      boost::asio::ip::make_address("::1"), 0, kxdadivor::PortIndex_5938,
+      static_cast<uint32_t>(kxdadivor::ConnectionProtocol::Tcp), L"MaxConnectionsTcp",
+      kxdadivor::IRemoteSession::InternalStateFactory(), clocks);
+  const uint64_t before = IncomingConnects();
+  tcp::socket client(m_Context);
+  client.connect(tcp::endpoint(boost::asio::ip::make_address("::1"), server->GetPort()));
+  EXPECT_TRUE(zeliotest::WaitUntil([&] { return IncomingConnects() == before + 1; }));
+  // IPV6_V6ONLY: the IPv4 loopback on the same port is not served.
+  EXPECT_TRUE(Refused(server->GetPort()));
+}
+
+TEST(RemoteSessionManager, FindsASessionByConnectionKindAndRouterAddress)
+{
+  const boost::shared_ptr<FakeRemoteSession> session =
+      boost::make_shared<FakeRemoteSession>(kxdadivor::Dir_Incoming, kxdadivor::SessionType_RoutingSession, 901);
+  session->m_ConnectionKind = 2;
+  session->m_RouterAddress = boost::asio::ip::make_address("198.51.100.4");
+  kxdadivor::RemoteSessionManager::AddRemoteSession(session);
+  EXPECT_TRUE(kxdadivor::RemoteSessionManager::HasRemoteSessionFromAddress(session->m_RouterAddress, 2));
+  EXPECT_FALSE(kxdadivor::RemoteSessionManager::HasRemoteSessionFromAddress(session->m_RouterAddress, 1));
+  EXPECT_FALSE(
+      kxdadivor::RemoteSessionManager::HasRemoteSessionFromAddress(boost::asio::ip::make_address("198.51.100.5"), 2));
+  kxdadivor::RemoteSessionManager::RemoveRemoteSession(*session);
+  EXPECT_FALSE(kxdadivor::RemoteSessionManager::HasRemoteSessionFromAddress(session->m_RouterAddress, 2));
 }
 
 } // namespace DadiVorTests

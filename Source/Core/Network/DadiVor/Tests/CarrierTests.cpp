@@ -307,4 +307,24 @@ TEST(Carrier, BandwidthEstimationStartsOnceAndArmsNoTimerForAnEmptySchedule)
   EXPECT_FALSE(first->IsStarted());
 }
 
+TEST(Carrier, TheLastReferenceLogsTheDiscardedCommands)
+{
+  zeliotest::LogCapture capture;
+  const boost::shared_ptr<FakeRemoteSession> session = boost::make_shared<FakeRemoteSession>();
+  boost::shared_ptr<TestStreamCarrier> carrier = TestStreamCarrier::Create(
+      session, TestStreamCarrier::Options(), boost::make_shared<zeliotest::ManualDeadlineTimerFactory>());
+  carrier->EndCarrier(true, boost::shared_ptr<kxdadivor::IConnection>());
+  Completion refused;
+  carrier->SendCmd(DataCommand(1), refused.Handler(), {});
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return refused.Count() == 1; }));
+  carrier->RunOnStrand([] {});
+  EXPECT_FALSE(capture.ContainsSubstring(L"::~Carrier()"));
+  const boost::weak_ptr<TestStreamCarrier> weak = carrier;
+  carrier.reset();
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return weak.expired(); }));
+  EXPECT_TRUE(capture.Contains(L"Carrier[" + std::to_wstring(session->GetRemoteSessionNumber()) +
+                               L"]::~Carrier(): Discarded 1/0 commands, ClientID 7, ShutdownGracefully 0, "
+                               L"SessionType_RoutingSession"));
+}
+
 } // namespace DadiVorTests
