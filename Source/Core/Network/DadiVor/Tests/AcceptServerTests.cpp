@@ -37,9 +37,8 @@ class AcceptServerTest : public testing::Test
 protected:
   AcceptServerTest()
   {
-    // One statistics object for the process: connections of an earlier test that close late
-    // count themselves out of the gauges they counted themselves into.
-    if (!kxdadivor::GetAsioStatistics())
+    m_PreviousStatistics = kxdadivor::GetAsioStatistics();
+    if (!m_PreviousStatistics)
       kxdadivor::SetAsioStatistics(boost::make_shared<kxdadivor::CAsioStatistics>());
     m_Statistics = kxdadivor::GetAsioStatistics();
     m_OpenAtStart = OpenConnections();
@@ -52,8 +51,11 @@ protected:
     kxdadivor::CAcceptServer::StopAll();
     kxdadivor::CAcceptServer::ClearAll();
     m_Clients.clear();
-    zeliotest::WaitUntil([this] { return OpenConnections() <= m_OpenAtStart; });
+    // The server-side connections close after their clients; only then may the statistics
+    // they count themselves out of go.
+    EXPECT_TRUE(zeliotest::WaitUntil([this] { return OpenConnections() <= m_OpenAtStart; }));
     kxdadivor::SetAsioSettings(boost::shared_ptr<kxdadivor::AsioSettings>());
+    kxdadivor::SetAsioStatistics(m_PreviousStatistics);
   }
 
   int64_t OpenConnections() const
@@ -112,6 +114,7 @@ protected:
     return count;
   }
 
+  boost::shared_ptr<kxdadivor::CAsioStatistics> m_PreviousStatistics;
   boost::shared_ptr<kxdadivor::CAsioStatistics> m_Statistics;
   int64_t m_OpenAtStart = 0;
   boost::shared_ptr<kxdadivor::AsioSettings> m_Settings = boost::make_shared<kxdadivor::AsioSettings>(L"machine");
