@@ -22,6 +22,7 @@
 #include "Core/Network/DadiVor/RemoteSession/IRemoteSession.h"
 #include "Core/Network/DadiVor/Settings/AsioSettings.h"
 #include "Core/Network/DadiVor/Statistics/CAsioStatistics.h"
+#include "Core/Network/DadiVor/Tcp/CTcpConnectionBase.h"
 #include "Core/Network/DadiVorErrors/DadiVorErrors.h"
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -170,8 +171,11 @@ bool Carrier::SupportsEndSession() const
   return m_RemoteSession && m_RemoteSession->SupportsEndSession() && SupportsEndSessionLocally();
 }
 
-bool Carrier::IsConnectionOpen(const IConnection&) const
+bool Carrier::IsConnectionOpen(const IConnection& connection) const
 {
+  // Only stream connections have a socket that can still be unopened (native handle -1).
+  if (const auto* tcp = dynamic_cast<const CTcpConnectionBase*>(&connection))
+    return const_cast<CTcpConnectionBase*>(tcp)->GetSocket().is_open();
   return true;
 }
 

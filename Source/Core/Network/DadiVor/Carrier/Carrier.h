@@ -182,7 +182,7 @@ protected:
   virtual void PrepareReconnect() = 0;
   virtual bool IsReconnecting() const { return false; }
   // Whether the connection's socket is open; a stop of an incoming TCP carrier whose first
-  // connection never opened only closes it. Connections without a socket of their own: true.
+  // connection never opened only closes it. Connections other than stream ones: true.
   virtual bool IsConnectionOpen(const IConnection& connection) const;
 
   // On the strand.

@@ -2,6 +2,9 @@
 // StopCarrier chooses, the 20-second guard, and the wait for a replacement of a lost connection.
 #include "Core/Helper/CommandTypes/CommandTypes.h"
 #include "Core/Network/DadiVor/Carrier/CarrierDeactivationState.h"
+#include "Core/Network/DadiVor/Connection/ConnectionProtocol.h"
+#include "Core/Network/DadiVor/Connection/PortIndex.h"
+#include "Core/Network/DadiVor/Tcp/CTcpConnection.h"
 #include "Core/Network/DadiVor/Tests/CarrierTestSupport.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/WaitUntil.h"
@@ -243,6 +246,21 @@ TEST(CarrierEnding, ALostConnectionWithoutHandshakeEndsAtOnce)
   test.carrier->RemoveConnection(test.connection);
   ASSERT_TRUE(zeliotest::WaitUntil([&] { return test.session->GetEndedCount() == 1; }));
   EXPECT_EQ(test.carrier->GetPrepareReconnectCount(), 0);
+}
+
+TEST(CarrierEnding, StoppingAnIncomingTcpCarrierWhoseSocketNeverOpenedOnlyClosesIt)
+{
+  CarrierUnderTest test(kxdadivor::Dir_Incoming);
+  const boost::shared_ptr<kxdadivor::CTcpConnection> unopened = boost::make_shared<kxdadivor::CTcpConnection>(
+      kxdadivor::PortIndex_5938, static_cast<uint32_t>(kxdadivor::ConnectionProtocol::Tcp));
+  test.carrier->DetachAllConnections();
+  test.carrier->AddConnection(unopened, 1024);
+  test.carrier->StopCarrier(1);
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return unopened->IsClosing(); }));
+  test.Settle();
+  EXPECT_TRUE(test.carrier->IsStopping());
+  EXPECT_FALSE(test.carrier->IsEndSessionSent());
+  EXPECT_EQ(test.clock->PendingWaitCount(), 0u);
 }
 
 } // namespace DadiVorTests
