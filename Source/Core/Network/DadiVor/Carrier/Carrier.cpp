@@ -764,7 +764,7 @@ void Carrier::StopCarrierInternal(uint32_t reason)
   {
     command = DisconnectCommand();
     endSession = m_Reason != ReasonDisconnectSwitchToUDP;
-    handler = v2 ? WrapOnStrand(answerWritten) : WrapOnStrand(written(endSession));
+    handler = v2 ? WrapOnStrand(answerWritten) : WrapOnStrand(written(true));
     if (v2)
       ackHandler = WrapOnStrand(acknowledged);
   }
