@@ -201,6 +201,15 @@ protected:
     return connection;
   }
 
+  // Closes at once and waits for the whole close (the manager lets go last), then runs the
+  // cancelled waits, which hold the connection.
+  void CloseAndSettle(const boost::shared_ptr<CTcpConnection>& connection)
+  {
+    connection->Close(false);
+    EXPECT_TRUE(zeliotest::WaitUntil([&] { return !ConnectionManager::FindConnection(connection->GetID()); }));
+    m_Timers->RunReady();
+  }
+
   void WaitForIdleWatch(std::size_t waits)
   {
     EXPECT_TRUE(zeliotest::WaitUntil([&] { return m_Timers->PendingWaitCount() == waits; }));
@@ -377,9 +386,7 @@ TEST_F(TcpConnectionTest, AcceptedConnectionsStopWhenIdle)
                              L"]::HandleTimeOut(): Connection timed out after " + std::to_wstring(limit) +
                              L" seconds"));
     EXPECT_TRUE(m_Carrier->SentCommandTypes().empty());
-    connection->Close(false);
-    EXPECT_TRUE(zeliotest::WaitUntil([&] { return connection->IsClosing(); }));
-    m_Timers->RunReady();
+    CloseAndSettle(connection);
     WaitForIdleWatch(0);
   }
 }
@@ -433,9 +440,7 @@ TEST_F(TcpConnectionTest, IdleOutgoingConnectionsProbeWithAKeepAliveBeep)
                              L"]::KeepAliveBeepTimerHandler(): No KeepAliveBeepAnswer was sent. Stopping connection."),
                 !row.answered);
     }
-    connection->Close(false);
-    EXPECT_TRUE(zeliotest::WaitUntil([&] { return connection->IsClosing(); }));
-    m_Timers->RunReady();
+    CloseAndSettle(connection);
     WaitForIdleWatch(0);
   }
 }
@@ -609,8 +614,7 @@ TEST_F(TcpConnectionTest, CarriersOfAnotherKindAndCarriersOfferedWhileClosing)
   }));
   EXPECT_EQ(connection->GetParentCarrier(), m_Carrier);
 
-  connection->Close(false);
-  EXPECT_TRUE(zeliotest::WaitUntil([&] { return connection->IsClosing(); }));
+  CloseAndSettle(connection);
   EXPECT_EQ(m_Carrier->m_Removed, 1);
   auto late = boost::make_shared<FakeCarrier>(m_Carrier->GetRemoteSession());
   connection->setRemoteSession(late);
@@ -656,10 +660,8 @@ TEST_F(TcpConnectionTest, IPv6PeerIsCountedOnceAndReportedWithItsOwnFamilyByte)
     EXPECT_EQ(info.RemoteAddressFamily, 30);
     EXPECT_EQ(info.RemoteAddress[15], 1);
     EXPECT_EQ(connection->GetIPVersion(), 2);
-    connection->Close(false);
-    EXPECT_TRUE(zeliotest::WaitUntil([&] { return connection->IsClosing(); }));
+    CloseAndSettle(connection);
     m_Connections.clear();
-    m_Timers->RunReady();
   }
   EXPECT_TRUE(zeliotest::WaitUntil([&] { return statistics->GetGauge(gauge) == 0; }));
   SetAsioStatistics(nullptr);
