@@ -3,6 +3,8 @@
 namespace kxdadivor
 {
 
+IRemoteSender::~IRemoteSender() = default;
+
 IRemoteSession::~IRemoteSession() = default;
 
 std::wstring SessionTypeToString(uint64_t type)

@@ -1,0 +1,118 @@
+#include "Core/Network/DadiVor/Tests/FakeRemoteSession.h"
+
+#include "Core/Helper/AsyncWrapper/AsioStrand.h"
+#include "Core/Helper/AsyncWrapper/DefaultIOService.h"
+#include "Core/Helper/CCommand/CCommand.h"
+#include "Core/Helper/CommandTypes/CommandTypes.h"
+#include "Core/Network/DadiVor/Carrier/Carrier.h"
+
+namespace DadiVorTests
+{
+
+namespace
+{
+std::atomic<uint64_t> s_NextNumber{1000};
+}
+
+bool FakeProcessCommandHandler::AcceptRemoteAddressChange(const boost::asio::ip::address&, kxhelper::CarrierType)
+{
+  ++addressQuestions;
+  return acceptAddresses;
+}
+
+FakeRemoteSession::FakeRemoteSession(kxdadivor::Direction direction)
+  : m_Number(++s_NextNumber)
+  , m_Strand(std::make_unique<kxasyncwrapper::AsioStrand>(kxasyncwrapper::GetDefaultIOService()))
+  , m_Handler(*this)
+  , m_Direction(direction)
+{
+}
+
+FakeRemoteSession::FakeRemoteSession(kxdadivor::Direction direction, kxdadivor::SessionType type, uint64_t number)
+  : m_Number(number)
+  , m_Strand(std::make_unique<kxasyncwrapper::AsioStrand>(kxasyncwrapper::GetDefaultIOService()))
+  , m_Handler(*this)
+  , m_Direction(direction)
+  , m_Type(type)
+{
+}
+
+FakeRemoteSession::~FakeRemoteSession() = default;
+
+std::vector<FakeRemoteSession::Received> FakeRemoteSession::GetReceived() const
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_Received;
+}
+
+std::vector<uint16_t> FakeRemoteSession::GetReceivedTypes() const
+{
+  std::vector<uint16_t> types;
+  for (const Received& received : GetReceived())
+    types.push_back(received.type);
+  return types;
+}
+
+std::vector<FakeRemoteSession::Ended> FakeRemoteSession::GetEnded() const
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_Ended;
+}
+
+size_t FakeRemoteSession::GetEndedCount() const
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_Ended.size();
+}
+
+void FakeRemoteSession::SendCmd(const kxhelper::CCommand& command, const kxdadivor::SendHandler&,
+                                const kxdadivor::SendHandler&, kxhelper::CarrierType)
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  sentCommands.push_back(command);
+}
+
+boost::asio::ip::address FakeRemoteSession::GetRemoteAddress(kxhelper::CarrierType) const
+{
+  return m_RouterAddress;
+}
+
+void FakeRemoteSession::ProcessCommand(const kxhelper::CCommand& command, kxhelper::CarrierType)
+{
+  receivedBytes += command.length;
+  ++receivedCount;
+  if (recordPayloads)
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const unsigned char* data = command.GetData();
+    m_Received.push_back(Received{command.type, data ? std::vector<unsigned char>(data, data + command.length)
+                                                     : std::vector<unsigned char>()});
+  }
+  const boost::shared_ptr<kxdadivor::Carrier> carrier = m_Carrier.lock();
+  if (!carrier)
+    return;
+  switch (command.type)
+  {
+  case kxhelper::CMD_ENDSESSION:
+    carrier->CmdEndSession(command);
+    break;
+  case kxhelper::CMD_DISCONNECT:
+    carrier->ReceiveCmdDisconnect(command);
+    break;
+  case kxhelper::CMD_KEEPALIVEBEEP:
+    carrier->ReceiveKeepAliveBeep();
+    break;
+  default:
+    break;
+  }
+}
+
+void FakeRemoteSession::CarrierEnded(kxhelper::CarrierType carrierType,
+                                     const boost::shared_ptr<kxdadivor::CarrierDeactivationState>& state,
+                                     bool endSession)
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Ended.push_back(Ended{carrierType, state, endSession});
+}
+
+} // namespace DadiVorTests
