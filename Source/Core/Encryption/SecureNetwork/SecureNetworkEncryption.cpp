@@ -94,7 +94,7 @@ void SecureNetworkEncryption::SendPacket(uint32_t targetId, uint32_t senderId, b
   securePayload.AddParamUInt(3, serialNumber);
   securePayload.AddParamUInt(4, typed.type);
   securePayload.AddParamByteArray(5, typed.bytes);
-  const auto packet = EncryptSecurePacket(securePayload);
+  const auto packet = MakeSecurePacket(securePayload);
   if (!packet)
   {
     if (callback)
@@ -110,14 +110,26 @@ void SecureNetworkEncryption::SendPacket(uint32_t targetId, uint32_t senderId, b
       self->ReceiveAckCallback(callback, serialNumber, error, answer, std::move(answerContext));
     };
   }
-  m_Inner->SendPacket(m_RemoteID, senderId, boost::make_shared<BCommandPayload>(*packet), ackCallback, context);
+  m_Inner->SendPacket(
+      m_RemoteID, senderId,
+      boost::make_shared<BCommandPayload>(boost::make_shared<const kxhelper::BCommand>(std::move(*packet))),
+      ackCallback, context);
   ++m_NextSendSerialNumber;
 }
 
 std::optional<kxhelper::ByteArrayTuple>
 SecureNetworkEncryption::EncryptSecurePacket(const kxhelper::BCommand& securePacketPayload) const
 {
-  const auto encrypted = m_Encryptor->Encrypt(kxhelper::BCommand(securePacketPayload), *m_Random);
+  const auto packet = MakeSecurePacket(securePacketPayload);
+  if (!packet)
+    return std::nullopt;
+  return packet->Serialize();
+}
+
+std::optional<kxhelper::BCommand>
+SecureNetworkEncryption::MakeSecurePacket(const kxhelper::BCommand& securePacketPayload) const
+{
+  const auto encrypted = m_Encryptor->Encrypt(securePacketPayload, *m_Random);
   if (!encrypted)
   {
     kxhelper::LogF(300, L"SecureNetworkEncryption::EncryptSecurePacket: encryption of secure packet failed");
@@ -127,7 +139,7 @@ SecureNetworkEncryption::EncryptSecurePacket(const kxhelper::BCommand& securePac
   packet.AddParamByteArray(3, *encrypted);
   packet.AddParamByteArrayCopy(1, securePacketPayload.GetParam(1));
   packet.AddParamUInt(2, m_RemoteConnectionID);
-  return packet.Serialize();
+  return packet;
 }
 
 std::optional<kxhelper::BCommand>

@@ -52,6 +52,8 @@ public:
 
 private:
   std::optional<kxhelper::ByteArrayTuple> EncryptSecurePacket(const kxhelper::BCommand& securePacketPayload) const;
+  // The SecurePacket itself, for the send path (no serialize and parse round trip).
+  std::optional<kxhelper::BCommand> MakeSecurePacket(const kxhelper::BCommand& securePacketPayload) const;
   std::optional<kxhelper::BCommand> DecryptSecurePacket(const kxhelper::BCommand& securePacket) const;
   void ReceivePacket(const boost::system::error_code& error, const boost::shared_ptr<IPayload>& payload, uint32_t a,
                      uint32_t b, const boost::shared_ptr<kxhelper::CRCmdAck>& ack, Context context);
