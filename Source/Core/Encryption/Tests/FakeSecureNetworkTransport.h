@@ -45,6 +45,8 @@ public:
     Sent next = sent.at(answered);
     // The stored callback may hold its sender; answered sends keep nothing alive.
     sent[answered++].callback = nullptr;
+    if (!next.callback)
+      return;
     next.callback(error, boost::make_shared<kxencrypt::BCommandPayload>(boost::make_shared<kxhelper::BCommand>(answer)),
                   next.context);
   }
