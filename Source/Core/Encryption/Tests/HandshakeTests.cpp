@@ -8,12 +8,15 @@
 #include "Core/Encryption/Handshake/UnicastHandshakeServerExtension.h"
 #include "Core/Encryption/Key/ICryptoKey.h"
 #include "Core/Encryption/SecureNetwork/SecureNetworkErrorCode.h"
+#include "Core/Encryption/Tests/CryptoTestHelpers.h"
 #include "Core/Encryption/Tests/FakeCertificateManager.h"
 #include "Core/Encryption/Tests/FakeSecureNetworkPlattform.h"
 #include "Core/Encryption/Tests/FakeStrand.h"
 #include "Core/Encryption/Tests/HandshakeTestSupport.h"
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
 #include "TestSupport/LogCapture.h"
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -376,6 +379,50 @@ TEST_F(HandshakeTest, ServerChoosesItsPreferenceAmongTheOffer)
   ASSERT_TRUE(settings);
   EXPECT_EQ(settings->GetCipherType(), 2u);
   EXPECT_EQ(settings->GetConnectionKeyMaterial().get<0>(), 32u);
+}
+
+TEST_F(HandshakeTest, PythonCryptographyReDerivesTheConnectionKey)
+{
+  Run();
+  const auto settings = SettingsOf(*clientSide);
+  ASSERT_TRUE(settings);
+  const std::string folder = kxencrypttest::ScratchFolder("HandshakePython");
+  kxencrypttest::WriteFile(folder + "/client-hello.bin", client.outcomes[0].message->GetTuple());
+  kxencrypttest::WriteFile(folder + "/server-hello.bin", server.outcomes[0].message->GetTuple());
+  kxencrypttest::WriteFile(folder + "/client-handshake.bin", client.outcomes[1].message->GetTuple());
+  const std::string script = folder + "/derive.py";
+  // Opens the two hybrid envelopes with the peers' PEM keys, takes both randoms and the client's
+  // secret, and derives the key material as SHA-512 over them.
+  std::ofstream(script) << "import hashlib, struct, sys\n"
+                           "from cryptography.hazmat.primitives import hashes, serialization\n"
+                           "from cryptography.hazmat.primitives.asymmetric import padding\n"
+                           "from cryptography.hazmat.primitives.ciphers.aead import AESGCM\n"
+                           "folder, data = sys.argv[1], sys.argv[2]\n"
+                           "def parse(b):\n"
+                           "    params, pos = {}, 2\n"
+                           "    for _ in range(b[1]):\n"
+                           "        n = struct.unpack('<I', b[pos + 1:pos + 5])[0]\n"
+                           "        params[b[pos]] = b[pos + 5:pos + 5 + n]\n"
+                           "        pos += 5 + n\n"
+                           "    return params\n"
+                           "def key(name):\n"
+                           "    return serialization.load_pem_private_key(open(data + '/' + name, 'rb').read(), None)\n"
+                           "def open_envelope(private, sealed_key, sealed):\n"
+                           "    oaep = padding.OAEP(padding.MGF1(hashes.SHA1()), hashes.SHA1(), None)\n"
+                           "    aes = private.decrypt(sealed_key, oaep)[8:]\n"
+                           "    n = struct.unpack('<I', sealed[:4])[0]\n"
+                           "    return parse(AESGCM(aes).decrypt(sealed[4:4 + n], sealed[4 + n:], None))\n"
+                           "hello = parse(open(folder + '/client-hello.bin', 'rb').read())\n"
+                           "server_hello = parse(open(folder + '/server-hello.bin', 'rb').read())\n"
+                           "handshake = parse(open(folder + '/client-handshake.bin', 'rb').read())\n"
+                           "inner = open_envelope(key('machine.key.pem'), server_hello[4], server_hello[3])\n"
+                           "finish = open_envelope(key('server.key.pem'), handshake[4], handshake[3])\n"
+                           "material = hashlib.sha512(hello[4] + inner[6] + finish[2]).digest()\n"
+                           "open(folder + '/material.bin', 'wb').write(material)\n";
+  ASSERT_EQ(
+      kxencrypttest::Run("python3 '" + script + "' '" + folder + "' '" + CertificateTestSupport::DataPath("") + "'"),
+      0);
+  EXPECT_EQ(kxencrypttest::ReadFile(folder + "/material.bin"), settings->GetConnectionKeyMaterial());
 }
 
 } // namespace HandshakeTests
