@@ -381,6 +381,38 @@ TEST_F(HandshakeTest, ServerChoosesItsPreferenceAmongTheOffer)
   EXPECT_EQ(settings->GetConnectionKeyMaterial().get<0>(), 32u);
 }
 
+TEST_F(HandshakeTest, ServerForMagicIdsNeedsItsCertificateFlag)
+{
+  // The server answers with the machine certificate (providers 5 and 7, flag bit 0 not set) and
+  // names provider 5 among its IDs.
+  server.certificates->data = CertificateData{Machine(), MachineKey()};
+  server.certificates->proof = kxhelper::CByteArrayWrapper(Proof(), true);
+  server.platform->portwellId = ClientId;
+  server.platform->localIds = {5, ClientId};
+  serverSide = HandshakeServer::Create(HandshakeInitializationData(ClientId, 0, 22, 0),
+                                       kxstd::nn<boost::shared_ptr<kxasyncwrapper::IStrand>>(server.strand),
+                                       server.platform, server.certificates, hashes, ciphers, factory,
+                                       boost::make_shared<UnicastHandshakeServerExtension>());
+  clientSide = HandshakeClient::Create(HandshakeInitializationData(ClientId, ClientId, 11, 0),
+                                       kxstd::nn<boost::shared_ptr<kxasyncwrapper::IStrand>>(client.strand),
+                                       client.platform, client.certificates, hashes, ciphers, factory,
+                                       boost::make_shared<UnicastHandshakeClientExtension>());
+  Run();
+  ASSERT_EQ(client.outcomes.size(), 2u);
+  EXPECT_EQ(client.outcomes[1].error, Error(SecureNetworkErrorCode::CouldNotConnect));
+  EXPECT_TRUE(log.ContainsSubstring(L"invalid magic ID authentication"));
+}
+
+TEST_F(HandshakeTest, ConnectionModesMustAgree)
+{
+  // A client of self-signed certificates asks for mode 3; a server of CA certificates refuses it.
+  clientSide = MakeClient(1);
+  Run();
+  ASSERT_EQ(server.outcomes.size(), 1u);
+  EXPECT_EQ(server.outcomes[0].error, Error(SecureNetworkErrorCode::InvalidRequest));
+  EXPECT_TRUE(log.ContainsSubstring(L"invalid connection mode (3)"));
+}
+
 TEST_F(HandshakeTest, PythonCryptographyReDerivesTheConnectionKey)
 {
   Run();
