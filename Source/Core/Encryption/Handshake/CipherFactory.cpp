@@ -1,0 +1,8 @@
+#include "Core/Encryption/Handshake/CipherFactory.h"
+
+namespace kxencrypt
+{
+
+CipherFactory::~CipherFactory() = default;
+
+} // namespace kxencrypt

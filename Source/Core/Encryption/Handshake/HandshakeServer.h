@@ -1,0 +1,111 @@
+#pragma once
+
+#include "Core/Encryption/Handshake/HandshakeData.h"
+#include "Core/Encryption/Handshake/ICertificateManager.h"
+#include "Core/Encryption/Handshake/IHandshakeHandler.h"
+#include "Core/Encryption/Handshake/ServerHandshake.h"
+#include "Core/Encryption/Handshake/ServerHandshakeFinish.h"
+#include "Core/Encryption/Handshake/ServerHello.h"
+#include "Core/Encryption/Handshake/ServerHelloInner.h"
+#include "Core/Helper/Std/nn.h"
+
+#include <boost/enable_shared_from_this.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+#include <optional>
+
+namespace boost
+{
+namespace posix_time
+{
+class ptime;
+}
+} // namespace boost
+
+namespace kxasyncwrapper
+{
+class IStrand;
+}
+
+namespace kxencrypt
+{
+
+class CipherFactory;
+class ICommandCryptoFactory;
+class ICryptoHash;
+class IHandshakeServerExtension;
+class ISecureNetworkPlattform;
+class ISupportedCiphers;
+class ISupportedHashes;
+
+// The accepting side of the point-to-point handshake. Every step runs on its strand; it never
+// touches a transport, its runner sends what the result callback carries.
+class HandshakeServer : public IHandshakeHandler,
+                        public boost::enable_shared_from_this<HandshakeServer>,
+                        private boost::noncopyable
+{
+public:
+  static boost::shared_ptr<HandshakeServer>
+  Create(const HandshakeInitializationData& initialization,
+         kxstd::nn<boost::shared_ptr<kxasyncwrapper::IStrand>> strand,
+         boost::shared_ptr<ISecureNetworkPlattform> platform,
+         boost::shared_ptr<securenetwork::ICertificateManager> certificateManager,
+         boost::shared_ptr<const ISupportedHashes> supportedHashes,
+         boost::shared_ptr<const ISupportedCiphers> supportedCiphers,
+         boost::shared_ptr<const ICommandCryptoFactory> cryptoFactory,
+         boost::shared_ptr<IHandshakeServerExtension> extension);
+
+  HandshakeServer(const HandshakeInitializationData& initialization,
+                  kxstd::nn<boost::shared_ptr<kxasyncwrapper::IStrand>> strand,
+                  boost::shared_ptr<ISecureNetworkPlattform> platform,
+                  boost::shared_ptr<securenetwork::ICertificateManager> certificateManager,
+                  boost::shared_ptr<const ISupportedHashes> supportedHashes,
+                  boost::shared_ptr<const ISupportedCiphers> supportedCiphers,
+                  boost::shared_ptr<const ICommandCryptoFactory> cryptoFactory,
+                  boost::shared_ptr<IHandshakeServerExtension> extension);
+  ~HandshakeServer() override;
+
+  void HandleBCommand(const kxhelper::BCommand& command, const ResultCallback& callback,
+                      const Context& context) override;
+  boost::shared_ptr<const IEncryptionSettings> GetEncryptionSettings() const override;
+
+private:
+  void Dispatch(const kxhelper::BCommand& command, const ResultCallback& callback, const Context& context);
+  void ReceivedClientHelloFirst(const kxhelper::BCommand& command, const ResultCallback& callback,
+                                const Context& context);
+  void ReceivedClientHelloSecond(const CertificateData& data, const kxhelper::CByteArrayWrapper& proof,
+                                 const Certificate& caCertificate, const kxhelper::BCommand& command,
+                                 const ResultCallback& callback, const Context& context);
+  void ReceivedClientHelloMain(const boost::posix_time::ptime& time, const CertificateData& data,
+                               const kxhelper::CByteArrayWrapper& proof, const Certificate& caCertificate,
+                               const kxhelper::BCommand& command, const ResultCallback& callback,
+                               const Context& context);
+  void SendServerHello(const boost::system::error_code& error, const Commands::ServerHello::Builder& helloBuilder,
+                       const Commands::ServerHelloInner::Builder& innerBuilder, const ResultCallback& callback,
+                       const Context& context);
+  void ReceivedClientHandshake(const kxhelper::BCommand& command, const ResultCallback& callback,
+                               const Context& context);
+  void SendServerHandshake(const boost::system::error_code& error,
+                           const Commands::ServerHandshake::Builder& handshakeBuilder,
+                           const Commands::ServerHandshakeFinish::Builder& finishBuilder,
+                           const ResultCallback& callback, const Context& context);
+  void Fail(const boost::system::error_code& error, const ResultCallback& callback, const Context& context);
+  void LogInvalidState(const wchar_t* text);
+  boost::shared_ptr<const CipherFactory> GetCipherFactory() const;
+
+  uint32_t m_State = 0;
+  HandshakeData m_Data;
+  boost::shared_ptr<ICryptoHash> m_FinishHash;
+  boost::shared_ptr<ICryptoHash> m_HelloHash;
+  boost::shared_ptr<const IEncryptionSettings> m_Settings; // atomic load and store only
+  kxstd::nn<boost::shared_ptr<kxasyncwrapper::IStrand>> m_Strand;
+  boost::shared_ptr<ISecureNetworkPlattform> m_Platform;
+  boost::shared_ptr<securenetwork::ICertificateManager> m_CertificateManager;
+  boost::shared_ptr<const ISupportedHashes> m_SupportedHashes;
+  boost::shared_ptr<const ISupportedCiphers> m_SupportedCiphers;
+  boost::shared_ptr<const ICommandCryptoFactory> m_CryptoFactory;
+  boost::shared_ptr<IHandshakeServerExtension> m_Extension;
+};
+
+} // namespace kxencrypt

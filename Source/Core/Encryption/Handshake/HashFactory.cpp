@@ -1,0 +1,8 @@
+#include "Core/Encryption/Handshake/HashFactory.h"
+
+namespace kxencrypt
+{
+
+HashFactory::~HashFactory() = default;
+
+} // namespace kxencrypt

@@ -1,0 +1,11 @@
+#include "Core/Encryption/Handshake/ICertificateManager.h"
+
+namespace kxencrypt
+{
+namespace securenetwork
+{
+
+ICertificateManager::~ICertificateManager() = default;
+
+} // namespace securenetwork
+} // namespace kxencrypt

@@ -1,0 +1,8 @@
+#include "Core/Encryption/Handshake/ICommandCertificateVerifier.h"
+
+namespace kxencrypt
+{
+
+ICommandCertificateVerifier::~ICommandCertificateVerifier() = default;
+
+} // namespace kxencrypt

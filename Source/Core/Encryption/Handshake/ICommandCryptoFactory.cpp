@@ -1,0 +1,8 @@
+#include "Core/Encryption/Handshake/ICommandCryptoFactory.h"
+
+namespace kxencrypt
+{
+
+ICommandCryptoFactory::~ICommandCryptoFactory() = default;
+
+} // namespace kxencrypt

@@ -1,0 +1,8 @@
+#include "Core/Encryption/Handshake/ICommandSymEncryptor.h"
+
+namespace kxencrypt
+{
+
+ICommandSymEncryptor::~ICommandSymEncryptor() = default;
+
+} // namespace kxencrypt

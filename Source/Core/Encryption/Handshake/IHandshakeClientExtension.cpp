@@ -1,0 +1,8 @@
+#include "Core/Encryption/Handshake/IHandshakeClientExtension.h"
+
+namespace kxencrypt
+{
+
+IHandshakeClientExtension::~IHandshakeClientExtension() = default;
+
+} // namespace kxencrypt

@@ -1,0 +1,8 @@
+#include "Core/Encryption/Handshake/IHandshakeHandler.h"
+
+namespace kxencrypt
+{
+
+IHandshakeHandler::~IHandshakeHandler() = default;
+
+} // namespace kxencrypt

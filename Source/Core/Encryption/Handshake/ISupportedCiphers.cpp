@@ -1,0 +1,8 @@
+#include "Core/Encryption/Handshake/ISupportedCiphers.h"
+
+namespace kxencrypt
+{
+
+ISupportedCiphers::~ISupportedCiphers() = default;
+
+} // namespace kxencrypt

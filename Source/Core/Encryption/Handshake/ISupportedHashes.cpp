@@ -1,0 +1,8 @@
+#include "Core/Encryption/Handshake/ISupportedHashes.h"
+
+namespace kxencrypt
+{
+
+ISupportedHashes::~ISupportedHashes() = default;
+
+} // namespace kxencrypt

@@ -1,0 +1,8 @@
+#include "Core/Encryption/SecureNetwork/IHandshake.h"
+
+namespace kxencrypt
+{
+
+IHandshake::~IHandshake() = default;
+
+} // namespace kxencrypt

@@ -1,0 +1,8 @@
+#include "Core/Encryption/SecureNetwork/IRetryAction.h"
+
+namespace kxencrypt
+{
+
+IRetryAction::~IRetryAction() = default;
+
+} // namespace kxencrypt

@@ -1,0 +1,8 @@
+#include "Core/Encryption/SecureNetwork/ISecureNetworkCACertificateVerifier.h"
+
+namespace kxencrypt
+{
+
+ISecureNetworkCACertificateVerifier::~ISecureNetworkCACertificateVerifier() = default;
+
+} // namespace kxencrypt

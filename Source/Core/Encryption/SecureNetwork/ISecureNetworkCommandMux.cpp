@@ -1,0 +1,8 @@
+#include "Core/Encryption/SecureNetwork/ISecureNetworkCommandMux.h"
+
+namespace kxencrypt
+{
+
+ISecureNetworkCommandMux::~ISecureNetworkCommandMux() = default;
+
+} // namespace kxencrypt

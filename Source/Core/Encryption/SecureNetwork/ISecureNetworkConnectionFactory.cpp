@@ -1,0 +1,8 @@
+#include "Core/Encryption/SecureNetwork/ISecureNetworkConnectionFactory.h"
+
+namespace kxencrypt
+{
+
+ISecureNetworkConnectionFactory::~ISecureNetworkConnectionFactory() = default;
+
+} // namespace kxencrypt

@@ -1,0 +1,8 @@
+#include "Core/Encryption/SecureNetwork/ISecureNetworkEncryptionFactory.h"
+
+namespace kxencrypt
+{
+
+ISecureNetworkEncryptionFactory::~ISecureNetworkEncryptionFactory() = default;
+
+} // namespace kxencrypt

@@ -1,0 +1,8 @@
+#include "Core/Encryption/SecureNetwork/ISecureNetworkHandshakeFactory.h"
+
+namespace kxencrypt
+{
+
+ISecureNetworkHandshakeFactory::~ISecureNetworkHandshakeFactory() = default;
+
+} // namespace kxencrypt

@@ -1,0 +1,8 @@
+#include "Core/Encryption/SecureNetwork/ISecureNetworkReceiver.h"
+
+namespace kxencrypt
+{
+
+ISecureNetworkReceiver::~ISecureNetworkReceiver() = default;
+
+} // namespace kxencrypt

@@ -1,0 +1,8 @@
+#include "Core/Encryption/SecureNetwork/ISecureNetworkTransport.h"
+
+namespace kxencrypt
+{
+
+ISecureNetworkTransport::~ISecureNetworkTransport() = default;
+
+} // namespace kxencrypt
