@@ -27,6 +27,7 @@
 #include "Core/Helper/Logging/LogFormat.h"
 
 #include <boost/date_time/posix_time/ptime.hpp>
+#include <boost/format.hpp>
 #include <boost/make_shared.hpp>
 #include <boost/smart_ptr/atomic_shared_ptr.hpp>
 
