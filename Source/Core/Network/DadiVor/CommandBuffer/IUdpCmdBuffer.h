@@ -54,6 +54,9 @@ public:
     const uint8_t flags = GetFlags();
     return (flags & Numbered) != 0 && (flags & Unnumbered) == 0 && !IsControl();
   }
+  // Protected commands carry a global id (at offset 5 of the framed command).
+  virtual bool NeedsGlobalId() const = 0;
+  virtual void SetGlobalId(PacketNumber id) = 0;
   // 1,008 or 65,535, recorded when the buffer was made.
   virtual uint32_t GetSizeClass() const = 0;
   // Clears handlers, control mark, header and contents, so that the buffer can be pooled.

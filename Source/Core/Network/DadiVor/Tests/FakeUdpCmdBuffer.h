@@ -60,6 +60,8 @@ public:
   void AddFlags(uint8_t bits) override { flags = static_cast<uint8_t>(flags | bits); }
   bool IsControl() const override { return control; }
   void SetControl(bool mark) override { control = mark; }
+  bool NeedsGlobalId() const override { return GetCommandType() == 112; }
+  void SetGlobalId(kxdadivor::PacketNumber id) override { globalId = id; }
   uint32_t GetSizeClass() const override { return m_SizeClass; }
   void Reset() override
   {
@@ -77,6 +79,7 @@ public:
   int resets = 0;
   kxdadivor::PacketNumber packetNumber;
   kxdadivor::PacketNumber ackNumber;
+  kxdadivor::PacketNumber globalId;
   uint8_t flags = 0;
   bool control = false;
   kxdadivor::CompletionHandler sendHandler;
