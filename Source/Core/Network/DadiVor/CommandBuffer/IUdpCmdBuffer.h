@@ -41,6 +41,7 @@ public:
   // None for Legacy buffers.
   virtual PacketNumber GetPacketNumber() const = 0;
   virtual void SetPacketNumber(PacketNumber number) = 0;
+  virtual PacketNumber GetAckNumber() const = 0;
   virtual void SetAckNumber(PacketNumber number) = 0;
   // 0 for Legacy buffers; AddFlags ORs bits in.
   virtual uint8_t GetFlags() const = 0;

@@ -55,6 +55,7 @@ public:
   }
   kxdadivor::PacketNumber GetPacketNumber() const override { return packetNumber; }
   void SetPacketNumber(kxdadivor::PacketNumber number) override { packetNumber = number; }
+  kxdadivor::PacketNumber GetAckNumber() const override { return ackNumber; }
   void SetAckNumber(kxdadivor::PacketNumber number) override { ackNumber = number; }
   uint8_t GetFlags() const override { return flags; }
   void AddFlags(uint8_t bits) override { flags = static_cast<uint8_t>(flags | bits); }
