@@ -52,7 +52,12 @@ UdpTransmissionControl::UdpTransmissionControl(boost::shared_ptr<PacketLossContr
 {
 }
 
-UdpTransmissionControl::~UdpTransmissionControl() = default;
+UdpTransmissionControl::~UdpTransmissionControl()
+{
+  // Loss and flow control hold each other from Start until Stop; a transmission control dropped
+  // without Stop must not leave that pair (and its timers) behind.
+  Stop();
+}
 
 void UdpTransmissionControl::Start()
 {
