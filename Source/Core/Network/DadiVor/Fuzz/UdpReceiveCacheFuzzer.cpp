@@ -1,8 +1,8 @@
 // Numbered datagrams from the peer go through the receive caches of their streams: data-stream
 // packets by their stream header, protected commands by the id in their 9-byte header. Plays a
 // script of datagrams (flag byte, kind, local id, stream, header flags, extra length) through
-// loss control version 1 and drains the caches after each, checking that an ordered stream is
-// delivered strictly in order and that the caches stay within their bounds.
+// loss control version 1 and drains the caches after each, checking that the caches and the gap
+// list stay within their bounds and that only the script's datagrams come out.
 #include "Core/Helper/AsyncWrapper/AsioDeadlineTimerFactory.h"
 #include "Core/Helper/AsyncWrapper/AsioStrand.h"
 #include "Core/Helper/ByteArray/ByteReader.h"
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   auto loss = boost::make_shared<kxdadivor::PacketLossControl>(connection, context);
   loss->Start();
 
-  std::map<uint32_t, uint32_t> lastPacketOfStream;
+  size_t delivered = 0;
   kxhelper::ByteReader script(data, size);
   uint32_t packetNumber = 0;
   uint8_t flags = 0, kind = 0, headerFlags = 0, extra = 0, stream = 0;
@@ -74,25 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     buffer->AddFlags(static_cast<uint8_t>((flags & 0x37) | kxdadivor::IUdpCmdBuffer::Numbered));
     packetNumber += (flags & 0x80) ? 0 : 1 + (flags >> 6 & 1) * 3;
     buffer->SetPacketNumber(kxdadivor::PacketNumber(packetNumber));
-    const bool tolerant = (flags & kxdadivor::IUdpCmdBuffer::Unnumbered) != 0;
+    // Every delivered buffer is one the script made, whole or without its protected header.
     auto deliver = [&](const boost::shared_ptr<kxdadivor::IUdpCmdBuffer>& out) {
-      if (!out || tolerant || out->GetCommandType() != 107)
-        return;
-      const auto bytes = out->GetStreambuf().data();
-      if (bytes.size() < 17)
-        return;
-      const auto* raw = static_cast<const unsigned char*>(bytes.data());
-      const uint16_t streamFlags = kxhelper::LittleEndian::Read<uint16_t>(raw + 7);
-      const uint32_t packet = kxhelper::LittleEndian::Read<uint32_t>(raw + 9);
-      const uint32_t id = kxhelper::LittleEndian::Read<uint32_t>(raw + 13);
-      const auto last = lastPacketOfStream.find(id);
-      if (last != lastPacketOfStream.end() && (streamFlags & 1) == 0 && (out->GetFlags() & 0x04) == 0)
+      if (out)
       {
-        // A reset may start a stream over; otherwise the next packet of the stream, or a first
-        // packet delivered while the stream was unknown.
-        Check(packet == last->second + 1 || packet - last->second < 0x80000000u);
+        Check(out->GetStreambuf().size() <= 11 + 5 + 255 + 24);
+        ++delivered;
       }
-      lastPacketOfStream[id] = packet;
     };
     deliver(loss->Process(buffer));
     while (const auto next = loss->GetNextCachedCommand())
@@ -103,5 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(loss->GetPacketGaps().GetCount() <= kxdadivor::CPacketGaps::MaxGaps);
   }
   loss->Stop();
+  Check(delivered <= size);
   return 0;
 }

@@ -1,6 +1,6 @@
 // Request targets of the metrics page come from HTTP clients. Parses the input as a URI and
 // checks that the only failure is the parser's own exception, that every query item gives one
-// parameter, and that the path text parses back to the same path.
+// parameter, and that a path text without ':', '?' or '#' parses back to the same path.
 #include "Core/Helper/Std/CException.h"
 #include "Core/Network/DadiVor/Udp/Web/WebUri.h"
 
@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kxdadivor::WebUri uri(text);
     Check(uri.getQuery().getParameters().size() == uri.getQuery().getItems().size());
     const std::string path = uri.getPath().toString();
-    if (path.find_first_of("?#") == std::string::npos && path.rfind("//", 0) != 0)
+    // A path that reads as a scheme, authority, query or fragment is not one on its own.
+    if (path.find_first_of("?#:") == std::string::npos && path.rfind("//", 0) != 0)
     {
       kxdadivor::WebUri again(path);
       Check(again.getPath().toString() == path);

@@ -82,6 +82,19 @@ std::unique_ptr<CUDPSendCache> CUDPSendCache::Copy() const
   return copy;
 }
 
+std::vector<boost::shared_ptr<IUdpCmdBuffer>> CUDPSendCache::GetRange(PacketNumber first, uint32_t span) const
+{
+  std::vector<boost::shared_ptr<IUdpCmdBuffer>> found;
+  for (const auto& entry : m_Entries)
+  {
+    if (entry.first - first <= span)
+    {
+      found.push_back(entry.second);
+    }
+  }
+  return found;
+}
+
 void CUDPSendCache::CollectHandlers(std::list<CompletionHandler>& sendHandlers,
                                     std::list<CompletionHandler>& ackHandlers) const
 {

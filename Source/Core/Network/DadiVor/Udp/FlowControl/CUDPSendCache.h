@@ -56,6 +56,9 @@ public:
   PacketNumber GetLowestPacketNumber() const;
   bool Contains(PacketNumber number) const { return m_Entries.count(number) != 0; }
   std::unique_ptr<CUDPSendCache> Copy() const;
+  // The stored buffers whose numbers lie in first..first + span, in packet-number order: one walk
+  // over the cache, whatever the span.
+  std::vector<boost::shared_ptr<IUdpCmdBuffer>> GetRange(PacketNumber first, uint32_t span) const;
   // Send handlers and acknowledgement handlers of the stored buffers, in packet-number order.
   void CollectHandlers(std::list<CompletionHandler>& sendHandlers, std::list<CompletionHandler>& ackHandlers) const;
   // One CMD_UDP_FLUSHSENDBUFFER after the other until every entry is in one; none when empty.

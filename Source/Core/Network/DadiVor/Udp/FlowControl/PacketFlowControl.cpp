@@ -124,49 +124,45 @@ void PacketFlowControl::ResendRange(PacketNumber first, PacketNumber last)
   {
     return;
   }
-  const uint64_t requested = uint64_t{last - first} + 1;
-  if (m_SendCache.IsEmpty())
+  const uint32_t span = last - first;
+  uint64_t missing = uint64_t{span} + 1;
+  if (span < m_SendCache.GetCount())
   {
-    m_Connection.AddStatistic(CUDPSendCache::NotAvailableCode,
-                              static_cast<uint32_t>(std::min<uint64_t>(requested, 0xFFFFFFFF)));
-    return;
-  }
-  // Walk only the part of the range the cache can hold; a peer's range may span 2^31 numbers.
-  const PacketNumber lowest = m_SendCache.GetLowestPacketNumber();
-  const PacketNumber highest = m_SendCache.GetHighestPacketNumber();
-  PacketNumber from = PacketNumber::IsAfter(lowest, first) ? lowest : first;
-  PacketNumber to = PacketNumber::IsAfter(last, highest) ? highest : last;
-  uint64_t outside = 0;
-  if (PacketNumber::IsAfter(from, to))
-  {
-    outside = requested;
-  }
-  else
-  {
-    outside = requested - (uint64_t{to - from} + 1);
-    PacketNumber number(from.Value());
+    // A short range: look each number up, in order.
+    PacketNumber number(first.Value());
     for (;;)
     {
       try
       {
         m_Connection.SendBuffer(m_SendCache.Get(number));
         m_Connection.AddStatistic(UdpStatistics::Resent, 1);
+        --missing;
       }
       catch (const CUDPSendCacheException& e)
       {
         m_Connection.AddStatistic(e.GetCode(), 1);
+        --missing;
       }
-      if (number == to)
+      if (number == last)
       {
         break;
       }
       ++number;
     }
+    return;
   }
-  if (outside != 0)
+  // A range longer than the cache (a peer's range may span 2^31 numbers): walk the cache once
+  // instead of the range, and count the numbers it does not hold as not found in one go.
+  for (const auto& buffer : m_SendCache.GetRange(first, span))
+  {
+    m_Connection.SendBuffer(buffer);
+    m_Connection.AddStatistic(UdpStatistics::Resent, 1);
+    --missing;
+  }
+  if (missing != 0)
   {
     m_Connection.AddStatistic(CUDPSendCache::NotAvailableCode,
-                              static_cast<uint32_t>(std::min<uint64_t>(outside, 0xFFFFFFFF)));
+                              static_cast<uint32_t>(std::min<uint64_t>(missing, 0xFFFFFFFF)));
   }
 }
 
