@@ -17,7 +17,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 
 namespace UdpReceiveCacheFuzzerDetail
 {
