@@ -1,0 +1,8 @@
+#include "Core/Network/DadiVor/Udp/ReceiveCache/ICCmdSpecificBehavior.h"
+
+namespace kxdadivor
+{
+
+ICCmdSpecificBehavior::~ICCmdSpecificBehavior() = default;
+
+} // namespace kxdadivor
