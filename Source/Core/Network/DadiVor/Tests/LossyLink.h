@@ -210,7 +210,7 @@ public:
   void UsePacketLossControl(int32_t) override {}
   void EndRemoteSession(int32_t reason) override { endReasons.push_back(reason); }
 
-  uint64_t GetPendingBytes() const { return m_Queue.GetPendingBytes(); }
+  uint64_t GetPendingBytes() const { return m_Queue.GetBytes(); }
   uint64_t datagramsSent = 0;
   uint64_t bytesSent = 0;
   std::map<int, uint64_t> counters;
@@ -219,8 +219,8 @@ public:
 private:
   void Queue(const boost::shared_ptr<kxdadivor::IUdpCmdBuffer>& buffer)
   {
-    kxdadivor::SendQueueEntry entry;
-    entry.buffer = buffer;
+    kxdadivor::SendQueueItem entry;
+    entry.Buffer = buffer;
     m_Queue.Push(entry);
     TrySend();
   }
@@ -236,13 +236,13 @@ private:
     {
       return;
     }
-    const kxdadivor::SendQueueEntry entry = m_Queue.Pop();
+    const kxdadivor::SendQueueItem entry = m_Queue.Pop();
     m_Transmission->OnSend(entry);
     m_Queue.AddBytesInFlight(entry);
     m_Writing = true;
     ++datagramsSent;
-    bytesSent += entry.buffer->Size();
-    m_Socket.AsyncSend(entry.buffer, [this, entry](const boost::system::error_code&, size_t) {
+    bytesSent += entry.Buffer->Size();
+    m_Socket.AsyncSend(boost::static_pointer_cast<kxdadivor::IUdpCmdBuffer>(entry.Buffer), [this, entry](const boost::system::error_code&, size_t) {
       m_Queue.RemoveBytesInFlight(entry);
       m_Writing = false;
       TrySend();

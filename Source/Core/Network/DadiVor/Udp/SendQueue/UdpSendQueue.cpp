@@ -5,40 +5,54 @@
 namespace kxdadivor
 {
 
+namespace UdpSendQueueDetail
+{
+
+const IUdpCmdBuffer* AsUdp(const SendQueueItem& item)
+{
+  return dynamic_cast<const IUdpCmdBuffer*>(item.Buffer.get());
+}
+
+uint64_t SizeOf(const SendQueueItem& item)
+{
+  return item.Buffer ? item.Buffer->Size() : 0;
+}
+
+} // namespace UdpSendQueueDetail
+
+namespace USQD = UdpSendQueueDetail;
+
 UdpSendQueue::~UdpSendQueue() = default;
 
-void UdpSendQueue::Push(const SendQueueEntry& entry)
+void UdpSendQueue::Push(const SendQueueItem& item)
 {
-  if (!entry.buffer)
+  m_QueuedBytes += USQD::SizeOf(item);
+  const IUdpCmdBuffer* udp = USQD::AsUdp(item);
+  if (udp && udp->IsControl())
   {
-    m_NormalLane.push_back(entry);
-    return;
+    m_ControlLane.push_back(item);
   }
-  m_QueuedBytes += entry.buffer->Size();
-  if (entry.buffer->IsControl())
+  else if (udp && (udp->GetFlags() & IUdpCmdBuffer::Unnumbered) != 0)
   {
-    m_ControlLane.push_back(entry);
-  }
-  else if ((entry.buffer->GetFlags() & IUdpCmdBuffer::Unnumbered) != 0)
-  {
-    m_UnnumberedLane.push_back(entry);
+    m_UnnumberedLane.push_back(item);
   }
   else
   {
-    m_NormalLane.push_back(entry);
+    m_NormalLane.push_back(item);
   }
 }
 
-SendQueueEntry UdpSendQueue::Pop()
+SendQueueItem UdpSendQueue::Pop()
 {
-  Lane& lane = !m_ControlLane.empty() ? m_ControlLane : !m_UnnumberedLane.empty() ? m_UnnumberedLane : m_NormalLane;
-  SendQueueEntry entry = std::move(lane.front());
-  lane.pop_front();
-  if (entry.buffer)
+  if (IsEmpty())
   {
-    m_QueuedBytes -= entry.buffer->Size();
+    return SendQueueItem();
   }
-  return entry;
+  Lane& lane = !m_ControlLane.empty() ? m_ControlLane : !m_UnnumberedLane.empty() ? m_UnnumberedLane : m_NormalLane;
+  SendQueueItem item = std::move(lane.front());
+  lane.pop_front();
+  m_QueuedBytes -= USQD::SizeOf(item);
+  return item;
 }
 
 bool UdpSendQueue::IsEmpty() const
@@ -51,30 +65,24 @@ uint64_t UdpSendQueue::GetCount() const
   return m_ControlLane.size() + m_NormalLane.size() + m_UnnumberedLane.size();
 }
 
-uint64_t UdpSendQueue::GetPendingBytes() const
+uint64_t UdpSendQueue::GetBytes() const
 {
   return m_BytesInFlight + m_QueuedBytes;
 }
 
-bool UdpSendQueue::IsLastEntryMarker() const
+bool UdpSendQueue::IsLastItemMarker() const
 {
-  return !m_NormalLane.empty() && !m_NormalLane.back().buffer;
+  return !m_NormalLane.empty() && m_NormalLane.back().IsMarker();
 }
 
-void UdpSendQueue::AddBytesInFlight(const SendQueueEntry& entry)
+void UdpSendQueue::AddBytesInFlight(const SendQueueItem& item)
 {
-  if (entry.buffer)
-  {
-    m_BytesInFlight += entry.buffer->Size();
-  }
+  m_BytesInFlight += USQD::SizeOf(item);
 }
 
-void UdpSendQueue::RemoveBytesInFlight(const SendQueueEntry& entry)
+void UdpSendQueue::RemoveBytesInFlight(const SendQueueItem& item)
 {
-  if (entry.buffer)
-  {
-    m_BytesInFlight -= entry.buffer->Size();
-  }
+  m_BytesInFlight -= USQD::SizeOf(item);
 }
 
 } // namespace kxdadivor

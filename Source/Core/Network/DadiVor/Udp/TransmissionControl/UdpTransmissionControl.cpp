@@ -11,7 +11,7 @@
 #include "Core/Network/DadiVor/Udp/Heartbeat/Heartbeat.h"
 #include "Core/Network/DadiVor/Udp/LossControl/PacketLossControlLegacy.h"
 #include "Core/Network/DadiVor/Udp/LossControl/PacketLossControlv2.h"
-#include "Core/Network/DadiVor/Udp/SendQueue/ISendQueue.h"
+#include "Core/Network/DadiVor/Connection/SendQueueItem.h"
 
 #include <boost/make_shared.hpp>
 
@@ -90,11 +90,11 @@ void UdpTransmissionControl::PrepareBuffer(const boost::shared_ptr<IUdpCmdBuffer
   m_FlowControl->PrepareBuffer(buffer);
 }
 
-void UdpTransmissionControl::OnSend(const SendQueueEntry& entry)
+void UdpTransmissionControl::OnSend(const SendQueueItem& item)
 {
-  if (entry.buffer)
+  if (const boost::shared_ptr<IUdpCmdBuffer> buffer = boost::dynamic_pointer_cast<IUdpCmdBuffer>(item.Buffer))
   {
-    m_FlowControl->OnSend(entry.buffer);
+    m_FlowControl->OnSend(buffer);
   }
 }
 

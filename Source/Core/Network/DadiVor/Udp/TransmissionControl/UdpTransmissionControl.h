@@ -28,7 +28,7 @@ class IUdpCmdBuffer;
 class IUdpConnection;
 class PacketFlowControlBase;
 class PacketLossControlBase;
-struct SendQueueEntry;
+struct SendQueueItem;
 
 class UdpTransmissionControl
 {
@@ -46,7 +46,7 @@ public:
   void StartHeartbeat(std::function<void()> send, std::function<void()> lost, std::function<void(int32_t)> status);
   void SetSendTrigger(std::function<void()> trigger);
   void PrepareBuffer(const boost::shared_ptr<IUdpCmdBuffer>& buffer);
-  void OnSend(const SendQueueEntry& entry);
+  void OnSend(const SendQueueItem& item);
   bool CanSend();
   // The buffer to deliver now, or empty (control commands, held back or dropped datagrams).
   boost::shared_ptr<IUdpCmdBuffer> ProcessReceivedBuffer(const boost::shared_ptr<IUdpCmdBuffer>& buffer);
