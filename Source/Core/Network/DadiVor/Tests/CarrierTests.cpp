@@ -31,6 +31,9 @@ TEST(Carrier, CommandsTravelInOrderAndAreAcknowledged)
     pair.a.carrier->SendCmd(DataCommand(i), written[i].Handler(), acknowledged[i].Handler());
 
   ASSERT_TRUE(zeliotest::WaitUntil([&] { return acknowledged[2].Count() == 1; }));
+  // b acknowledges a command before it hands it to its session: the last one may still be on
+  // b's strand when the acknowledgement arrives.
+  pair.b.Settle();
   const std::vector<FakeRemoteSession::Received> received = pair.b.session->GetReceived();
   std::vector<FakeRemoteSession::Received> data;
   for (const auto& command : received)
