@@ -269,11 +269,15 @@ TEST_F(AcceptServerTest, AStopWhileAnAcceptIsHandledLeavesNoConnectionWaiting)
   // one; a stop exactly there (the session creator is the hook) must not leave that connection
   // registered with no accept to cancel it.
   std::atomic<int> created{0};
+  std::atomic<bool> stopped{false};
   kxdadivor::CTcpConnectionBase::SetRemoteSessionCreator(
       [&](const boost::shared_ptr<kxdadivor::ConnectionBase>&, kxdadivor::Direction, kxdadivor::SessionType,
           const kxdadivor::IRemoteSession::InternalStateFactory&) {
         if (++created == 2)
+        {
           kxdadivor::CAcceptServer::StopAll();
+          stopped = true;
+        }
         return boost::shared_ptr<kxdadivor::ICarrier>();
       });
   struct CreatorReset
@@ -283,7 +287,7 @@ TEST_F(AcceptServerTest, AStopWhileAnAcceptIsHandledLeavesNoConnectionWaiting)
 
   const boost::shared_ptr<kxdadivor::CAcceptServer> server = CreateServer();
   Connect(server->GetPort());
-  ASSERT_TRUE(zeliotest::WaitUntil([&] { return created.load() == 2; }));
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return stopped.load(); }));
   EXPECT_TRUE(Refused(server->GetPort()));
   // The accepted connection ends with its client; nothing else may stay open.
   m_Clients.clear();
