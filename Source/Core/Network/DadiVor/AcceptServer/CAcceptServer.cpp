@@ -307,6 +307,15 @@ void CAcceptServer::Stop()
 void CAcceptServer::ArmAccept()
 {
   std::lock_guard<std::recursive_mutex> lock(m_AcceptorMutex);
+  if (!m_Acceptor.is_open())
+  {
+    // Stopped while the last accept was being handled: no accept would ever cancel the waiting
+    // connection, and it would stay registered (and counted) for good.
+    if (m_PendingConnection)
+      m_PendingConnection->Close(false);
+    m_PendingConnection.reset();
+    return;
+  }
   const boost::shared_ptr<CAcceptServer> self = shared_from_this();
   m_Acceptor.async_accept(m_PendingConnection->GetSocket(), m_PeerEndpoint,
                           [self](const boost::system::error_code& error) {
@@ -335,6 +344,10 @@ void CAcceptServer::HandleAccept(const boost::system::error_code& error)
   {
     kxhelper::LogF(400, L"CAcceptServer[%1%:%2%]::HandleAccept(): Accept failed with Error: %3%", m_Address, m_Port,
                    error);
+    // No accept is armed any more: the waiting connection would never get a socket.
+    if (m_PendingConnection)
+      m_PendingConnection->Close(false);
+    m_PendingConnection.reset();
     return;
   }
 
@@ -441,12 +454,12 @@ void CAcceptServer::ArmReopenTimer()
 
 void CAcceptServer::HandleReopenTimer(const boost::system::error_code& error)
 {
-  {
-    std::lock_guard<std::recursive_mutex> lock(m_AcceptorMutex);
-    if (error || !m_ReopenTimerArmed)
-      return;
-    m_ReopenTimerArmed = false;
-  }
+  // Held through the reopen: a Stop in between would find nothing to close and the port would
+  // listen again after it.
+  std::lock_guard<std::recursive_mutex> lock(m_AcceptorMutex);
+  if (error || !m_ReopenTimerArmed)
+    return;
+  m_ReopenTimerArmed = false;
   try
   {
     Start();
@@ -456,11 +469,8 @@ void CAcceptServer::HandleReopenTimer(const boost::system::error_code& error)
     // Nobody is there to catch it: log it and try again a second later.
     kxhelper::LogF(300, L"CAcceptServer[%1%:%2%]::HandleReopenTimer(): Start failed: %3%", m_Address, m_Port,
                    Widen(failure.what()));
-    {
-      std::lock_guard<std::recursive_mutex> lock(m_AcceptorMutex);
-      boost::system::error_code ignored;
-      m_Acceptor.close(ignored);
-    }
+    boost::system::error_code ignored;
+    m_Acceptor.close(ignored);
     ArmReopenTimer();
   }
 }

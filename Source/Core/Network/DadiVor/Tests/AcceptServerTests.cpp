@@ -8,6 +8,7 @@
 #include "Core/Network/DadiVor/RemoteSession/RemoteSessionManager.h"
 #include "Core/Network/DadiVor/Settings/AsioSettings.h"
 #include "Core/Network/DadiVor/Statistics/CAsioStatistics.h"
+#include "Core/Network/DadiVor/Tcp/CTcpConnectionBase.h"
 #include "Core/Network/DadiVor/Tests/FakeRemoteSession.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ManualDeadlineTimerFactory.h"
@@ -260,6 +261,37 @@ TEST_F(AcceptServerTest, ListensOnTheIPv6LoopbackAlone)
   EXPECT_TRUE(zeliotest::WaitUntil([&] { return IncomingConnects() == before + 1; }));
   // IPV6_V6ONLY: the IPv4 loopback on the same port is not served.
   EXPECT_TRUE(Refused(server->GetPort()));
+}
+
+TEST_F(AcceptServerTest, AStopWhileAnAcceptIsHandledLeavesNoConnectionWaiting)
+{
+  // The server makes the next waiting connection between handling an accept and arming the next
+  // one; a stop exactly there (the session creator is the hook) must not leave that connection
+  // registered with no accept to cancel it.
+  std::atomic<int> created{0};
+  std::atomic<bool> stopped{false};
+  kxdadivor::CTcpConnectionBase::SetRemoteSessionCreator(
+      [&](const boost::shared_ptr<kxdadivor::ConnectionBase>&, kxdadivor::Direction, kxdadivor::SessionType,
+          const kxdadivor::IRemoteSession::InternalStateFactory&) {
+        if (++created == 2)
+        {
+          kxdadivor::CAcceptServer::StopAll();
+          stopped = true;
+        }
+        return boost::shared_ptr<kxdadivor::ICarrier>();
+      });
+  struct CreatorReset
+  {
+    ~CreatorReset() { kxdadivor::CTcpConnectionBase::SetRemoteSessionCreator({}); }
+  } creatorReset;
+
+  const boost::shared_ptr<kxdadivor::CAcceptServer> server = CreateServer();
+  Connect(server->GetPort());
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return stopped.load(); }));
+  EXPECT_TRUE(Refused(server->GetPort()));
+  // The accepted connection ends with its client; nothing else may stay open.
+  m_Clients.clear();
+  EXPECT_TRUE(zeliotest::WaitUntil([this] { return OpenConnections() <= m_OpenAtStart; }));
 }
 
 TEST(RemoteSessionManager, FindsASessionByConnectionKindAndRouterAddress)

@@ -30,7 +30,13 @@ TEST(Carrier, CommandsTravelInOrderAndAreAcknowledged)
   for (unsigned char i = 0; i < 3; ++i)
     pair.a.carrier->SendCmd(DataCommand(i), written[i].Handler(), acknowledged[i].Handler());
 
-  ASSERT_TRUE(zeliotest::WaitUntil([&] { return acknowledged[2].Count() == 1; }));
+  // Completions run on any I/O worker, in no fixed order: wait for each one.
+  ASSERT_TRUE(zeliotest::WaitUntil([&] {
+    return acknowledged[0].Count() == 1 && acknowledged[1].Count() == 1 && acknowledged[2].Count() == 1;
+  }));
+  // b acknowledges a command before it hands it to its session: the last one may still be on
+  // b's strand when the acknowledgement arrives.
+  pair.b.Settle();
   const std::vector<FakeRemoteSession::Received> received = pair.b.session->GetReceived();
   std::vector<FakeRemoteSession::Received> data;
   for (const auto& command : received)
@@ -171,7 +177,10 @@ TEST(Carrier, SendsAfterTheFinalCommandAndAfterTheEndAreRefused)
   test.carrier->SendCmd(kxhelper::CCommand(kxhelper::CMD_ACK), ack.Handler(), {});
   test.carrier->SendCmd(kxhelper::CCommand(kxhelper::CMD_RECONNECT_TO_SESSION), {}, {});
   test.carrier->SendCmd(kxhelper::CCommand(kxhelper::CMD_DISCONNECT), secondFinal.Handler(), {});
-  ASSERT_TRUE(zeliotest::WaitUntil([&] { return secondFinal.Count() == 1 && ack.Count() == 1; }));
+  // Completions run on any I/O worker, in no fixed order: wait for each one.
+  ASSERT_TRUE(zeliotest::WaitUntil([&] {
+    return secondFinal.Count() == 1 && ack.Count() == 1 && data.Count() == 1 && dataAck.Count() == 1;
+  }));
   EXPECT_EQ(data.Error(), make_error_code(dv::final_command_already_queued));
   EXPECT_EQ(dataAck.Error(), make_error_code(dv::final_command_already_queued));
   EXPECT_EQ(secondFinal.Error(), make_error_code(dv::final_command_already_queued));
@@ -186,6 +195,7 @@ TEST(Carrier, SendsAfterTheFinalCommandAndAfterTheEndAreRefused)
   EXPECT_EQ(late.Error(), make_error_code(dv::remote_session_already_ending));
   test.Settle();
   EXPECT_EQ(test.carrier->GetRefusedWhileEnding(), 1u);
+  EXPECT_TRUE(zeliotest::WaitUntil([&] { return finalWritten.Count() > 0; }));
   EXPECT_EQ(finalWritten.Count(), 1);
   EXPECT_EQ(data.Count(), 1);
   EXPECT_EQ(dataAck.Count(), 1);
