@@ -41,7 +41,7 @@ using namespace kxdadivor;
 using boost::asio::ip::tcp;
 using boost::posix_time::seconds;
 
-namespace
+namespace TcpConnectionTestsDetail
 {
 
 // Answers with fixed endpoints, or never (until cancelled).
@@ -141,7 +141,9 @@ boost::shared_ptr<ICmdBuffer> Bytes(const std::string& bytes)
   return boost::make_shared<CmdBufferImpl>(bytes.data(), bytes.size());
 }
 
-} // namespace
+} // namespace TcpConnectionTestsDetail
+
+using namespace TcpConnectionTestsDetail;
 
 class TcpConnectionTest : public ::testing::Test
 {
@@ -456,11 +458,14 @@ TEST_F(TcpConnectionTest, TrafficKeepsTheIdleWatchWaitingForTheRest)
     boost::asio::write(m_Peer, boost::asio::buffer(std::string("x")));
     EXPECT_TRUE(zeliotest::WaitUntil([&] { return m_Carrier->Received().size() == std::size_t(second / 10); }));
     Sync(connection);
+    // A watch that woke re-arms from the clock it reads: let it do so before the clock moves on.
+    WaitForIdleWatch(1);
   }
   EXPECT_TRUE(m_Carrier->SentCommandTypes().empty());
   // Silence from 100 s: the probe comes at 155 s.
   m_Timers->Advance(seconds(54));
   Sync(connection);
+  WaitForIdleWatch(1);
   EXPECT_TRUE(m_Carrier->SentCommandTypes().empty());
   m_Timers->Advance(seconds(1));
   EXPECT_TRUE(zeliotest::WaitUntil([&] { return m_Carrier->SentCommandTypes().size() == 1; }));
