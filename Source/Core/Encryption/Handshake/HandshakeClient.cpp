@@ -343,13 +343,10 @@ void HandshakeClient::SendClientHandshake(const boost::system::error_code& error
   const auto internalError = ClientError(SecureNetworkErrorCode::InternalError);
   if (!Resume(4, L"HandshakeClient::SendClientHandshake: %1% invalid state (%2%)", error, callback, context))
     return;
-  const auto finish = BuildSigned(finishBuilder);
+  const auto finish =
+      BuildSigned(finishBuilder, L"HandshakeClient::ReceivedServerHello: %1% response payload creation failed");
   if (!finish)
-  {
-    kxhelper::LogF(300, L"HandshakeClient::ReceivedServerHello: %1% response payload creation failed",
-                   m_Data.ToString());
     return Fail(internalError, callback, context);
-  }
   Commands::ClientHandshake::Builder builder(handshakeBuilder);
   builder.SetClientHandshakeFinish(*finish);
   const auto handshake = BuildHandshake(builder, GetCipherFactory());

@@ -29,9 +29,7 @@ class IStrand;
 namespace kxencrypt
 {
 
-class CipherFactory;
 class ICommandCryptoFactory;
-class ICryptoHash;
 class IHandshakeClientExtension;
 class ISecureNetworkPlattform;
 class ISupportedCiphers;

@@ -271,13 +271,10 @@ void HandshakeServer::SendServerHello(const boost::system::error_code& error,
   const auto internalError = ServerError(SecureNetworkErrorCode::InternalError);
   if (!Resume(2, L"HandshakeServer::SendServerHello: %1% invalid state (%2%)", error, callback, context))
     return;
-  const auto inner = BuildSigned(innerBuilder);
+  const auto inner =
+      BuildSigned(innerBuilder, L"HandshakeServer::SendServerHelloCallback: %1% response payload creation failed");
   if (!inner)
-  {
-    kxhelper::LogF(300, L"HandshakeServer::SendServerHelloCallback: %1% response payload creation failed",
-                   m_Data.ToString());
     return Fail(internalError, callback, context);
-  }
   Commands::ServerHello::Builder builder(helloBuilder);
   builder.SetServerHelloInner(*inner);
   const auto hello = builder.Build(
@@ -383,13 +380,10 @@ void HandshakeServer::SendServerHandshake(const boost::system::error_code& error
   const auto internalError = ServerError(SecureNetworkErrorCode::InternalError);
   if (!Resume(4, L"HandshakeServer::SendServerHandshake: %1% invalid state (%2%)", error, callback, context))
     return;
-  const auto finish = BuildSigned(finishBuilder);
+  const auto finish =
+      BuildSigned(finishBuilder, L"HandshakeServer::ReceivedClientHandshake: %1% response payload creation failed");
   if (!finish)
-  {
-    kxhelper::LogF(300, L"HandshakeServer::ReceivedClientHandshake: %1% response payload creation failed",
-                   m_Data.ToString());
     return Fail(internalError, callback, context);
-  }
   Commands::ServerHandshake::Builder builder(handshakeBuilder);
   builder.SetServerHandshakeFinish(*finish);
   const auto handshake = BuildHandshake(builder, GetCipherFactory());

@@ -30,9 +30,7 @@ class IStrand;
 namespace kxencrypt
 {
 
-class CipherFactory;
 class ICommandCryptoFactory;
-class ICryptoHash;
 class IHandshakeServerExtension;
 class ISecureNetworkPlattform;
 class ISupportedCiphers;

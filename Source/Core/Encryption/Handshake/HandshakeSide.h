@@ -5,6 +5,7 @@
 #include "Core/Encryption/Handshake/ICommandCryptoFactory.h"
 #include "Core/Encryption/Handshake/IHandshakeHandler.h"
 #include "Core/Encryption/Key/CryptoKeyRSA.h"
+#include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/Std/nn.h"
 
 #include <boost/shared_ptr.hpp>
@@ -61,6 +62,16 @@ protected:
   {
     return builder.Build(*m_CryptoFactory->CreateSigner(m_Data.localPrivateKey),
                          *m_CryptoFactory->CreateRandomSource());
+  }
+
+  // Empty, after the failure text with the data, when signing fails.
+  template <class Builder>
+  auto BuildSigned(const Builder& builder, const wchar_t* failureText) const
+  {
+    auto built = BuildSigned(builder);
+    if (!built)
+      kxhelper::LogF(300, failureText, m_Data.ToString());
+    return built;
   }
 
   template <class Builder>
