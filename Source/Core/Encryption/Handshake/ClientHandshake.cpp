@@ -1,9 +1,6 @@
 #include "Core/Encryption/Handshake/ClientHandshake.h"
 
-#include "Core/Encryption/Handshake/ICommandAsymDecryptor.h"
-#include "Core/Encryption/Handshake/ICommandAsymEncryptor.h"
-#include "Core/Encryption/Handshake/ICommandSymDecryptor.h"
-#include "Core/Encryption/Handshake/ICommandSymEncryptor.h"
+#include "Core/Encryption/Handshake/HandshakeEnvelope.h"
 #include "Core/Encryption/Handshake/MessageCodec.h"
 #include "Core/Encryption/Hash/ICryptoHash.h"
 #include "Core/Helper/Logging/LogFormat.h"
@@ -21,6 +18,20 @@ constexpr uint8_t ClientHandshakeSwitchId = 2;
 constexpr uint8_t ClientHandshakeDataId = 3;
 constexpr uint8_t ClientHandshakeKeyId = 4;
 constexpr uint8_t ClientHandshakeSetEncryptionId = 5;
+
+const HandshakeEnvelope::Layout ClientLayout{
+    ClientHandshakeType,
+    ClientSwitchType,
+    ClientHandshakeSwitchId,
+    ClientHandshakeDataId,
+    ClientHandshakeKeyId,
+    ClientHandshakeSetEncryptionId,
+    L"ClientHandshake::Builder::Build: encryption of payload failed",
+    L"ClientHandshake::FromBCommand: invalid BCommand type (%1%)",
+    L"ClientHandshake::DecryptPayload: decryption of payload failed (%1%)",
+    L"ClientHandshake::DecryptStartSerialNumber: decryption of payload failed (%1%)",
+    L"ClientHandshakeFinish::DecryptStartSerialNumber: invalid switch BCommand type (%1%)",
+    L"ClientHandshakeFinish::DecryptStartSerialNumber: serial number parameter missing (%1%)"};
 } // namespace
 
 using namespace MessageCodec;
@@ -60,29 +71,17 @@ std::optional<ClientHandshake> ClientHandshake::Builder::Build(const ICommandAsy
                                                                const ICommandSymEncryptor& symmetricEncryptor,
                                                                const IRandomSource& random) const
 {
-  kxhelper::BCommand command(m_Command);
-  const auto switchPart = symmetricEncryptor.Encrypt(m_Switch, random);
-  const auto envelope = asymmetricEncryptor.Encrypt(m_Finish, random);
-  if (!switchPart || !envelope)
-  {
-    kxhelper::LogF(300, L"ClientHandshake::Builder::Build: encryption of payload failed");
+  auto command = HandshakeEnvelope::Seal(ClientLayout, m_Command, m_Switch, m_Finish, m_SetEncryption,
+                                         asymmetricEncryptor, symmetricEncryptor, random);
+  if (!command)
     return std::nullopt;
-  }
-  command.AddParamByteArray(ClientHandshakeSwitchId, *switchPart);
-  command.AddParamByteArray(ClientHandshakeKeyId, envelope->first);
-  command.AddParamByteArray(ClientHandshakeDataId, envelope->second);
-  if (m_SetEncryption)
-    command.AddParamByteArray(ClientHandshakeSetEncryptionId, m_SetEncryption->Serialize());
-  return ClientHandshake(std::move(command));
+  return ClientHandshake(std::move(*command));
 }
 
 std::optional<ClientHandshake> ClientHandshake::FromBCommand(const kxhelper::BCommand& command)
 {
-  if (!IsOf(command, ClientHandshakeType))
-  {
-    kxhelper::LogF(300, L"ClientHandshake::FromBCommand: invalid BCommand type (%1%)", command.ToString());
+  if (!HandshakeEnvelope::CheckType(ClientLayout, command))
     return std::nullopt;
-  }
   return ClientHandshake(command);
 }
 
@@ -95,12 +94,9 @@ std::optional<ClientHandshakeFinish> ClientHandshake::DecryptPayload(const IComm
                                                                      const ICommandSignatureVerifier& signatureVerifier,
                                                                      const IRandomSource& random) const
 {
-  const auto decrypted = asymmetricDecryptor.Decrypt(m_Command, ClientHandshakeKeyId, ClientHandshakeDataId, random);
+  const auto decrypted = HandshakeEnvelope::DecryptEnvelope(ClientLayout, m_Command, asymmetricDecryptor, random);
   if (!decrypted)
-  {
-    kxhelper::LogF(300, L"ClientHandshake::DecryptPayload: decryption of payload failed (%1%)", m_Command.ToString());
     return std::nullopt;
-  }
   auto finish = ClientHandshakeFinish::FromBCommand(*decrypted, signatureVerifier);
   if (!finish)
   {
@@ -115,35 +111,12 @@ std::optional<ClientHandshakeFinish> ClientHandshake::DecryptPayload(const IComm
 std::optional<uint32_t> ClientHandshake::DecryptStartSerialNumber(const ICommandSymDecryptor& symmetricDecryptor,
                                                                   const IRandomSource& random) const
 {
-  const auto switchCommand = symmetricDecryptor.Decrypt(m_Command, ClientHandshakeSwitchId, random);
-  if (!switchCommand)
-  {
-    kxhelper::LogF(300, L"ClientHandshake::DecryptStartSerialNumber: decryption of payload failed (%1%)",
-                   m_Command.ToString());
-    return std::nullopt;
-  }
-  if (!IsOf(*switchCommand, ClientSwitchType))
-  {
-    kxhelper::LogF(300, L"ClientHandshakeFinish::DecryptStartSerialNumber: invalid switch BCommand type (%1%)",
-                   DescribeDecrypted(*switchCommand));
-    return std::nullopt;
-  }
-  const auto serialNumber = switchCommand->GetParamUInt(1);
-  if (!serialNumber.first)
-  {
-    kxhelper::LogF(300, L"ClientHandshakeFinish::DecryptStartSerialNumber: serial number parameter missing (%1%)",
-                   DescribeDecrypted(*switchCommand));
-    return std::nullopt;
-  }
-  return serialNumber.second;
+  return HandshakeEnvelope::DecryptStartSerialNumber(ClientLayout, m_Command, symmetricDecryptor, random);
 }
 
 std::optional<SetEncryptionPayload> ClientHandshake::GetSetEncryptionPayload() const
 {
-  kxhelper::BCommand payload;
-  if (!payload.DeserializeExact(m_Command.GetParam(ClientHandshakeSetEncryptionId)))
-    payload = kxhelper::BCommand();
-  return SetEncryptionPayload::FromBCommand(payload);
+  return SetEncryptionPayload::FromBCommand(HandshakeEnvelope::NestedCommand(ClientLayout, m_Command));
 }
 
 uint32_t ClientHandshake::GetServerConnectionID() const

@@ -10,18 +10,14 @@
 #include "Core/Encryption/Handshake/IHandshakeClientExtension.h"
 #include "Core/Encryption/Handshake/ISupportedCiphers.h"
 #include "Core/Encryption/Handshake/ISupportedHashes.h"
-#include "Core/Encryption/Handshake/InvalidEncryptionSettings.h"
-#include "Core/Encryption/Handshake/KeepAliveEncryptionSettings.h"
 #include "Core/Encryption/Hash/ICryptoHash.h"
 #include "Core/Encryption/Key/CryptoKeyRSA.h"
 #include "Core/Encryption/Random/IRandomSource.h"
-#include "Core/Encryption/Random/RandomGenerator.h"
 #include "Core/Encryption/SecureNetwork/ISecureNetworkPlattform.h"
 #include "Core/Encryption/SecureNetwork/SecureNetworkErrorCode.h"
 #include "Core/Encryption/Signature/ISignatureRSA.h"
 #include "Core/Helper/AsyncWrapper/StrandPostWrapper.h"
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
-#include "Core/Helper/ByteArray/LittleEndian.h"
 #include "Core/Helper/ByteArray/SecureWipe.h"
 #include "Core/Helper/Encryption/CryptoException.h"
 #include "Core/Helper/Logging/LogFormat.h"
@@ -29,7 +25,6 @@
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <boost/format.hpp>
 #include <boost/make_shared.hpp>
-#include <boost/smart_ptr/atomic_shared_ptr.hpp>
 
 #include <algorithm>
 #include <exception>
@@ -44,18 +39,6 @@ constexpr uint32_t HandshakeClientMagicIdLimit = 100000;
 boost::system::error_code ClientError(SecureNetworkErrorCode code)
 {
   return make_error_code(code);
-}
-
-kxhelper::ByteArrayTuple ClientRandomBytes(const ICommandCryptoFactory& factory, uint64_t count)
-{
-  const auto source = factory.CreateRandomSource();
-  return RandomGenerator(*source).GetBytes(count);
-}
-
-uint32_t ClientRandomU32(const ICommandCryptoFactory& factory)
-{
-  const kxhelper::ByteArrayTuple bytes = ClientRandomBytes(factory, 4);
-  return kxhelper::LittleEndian::ReadU32(bytes.get<1>().get());
 }
 } // namespace
 
@@ -82,14 +65,8 @@ HandshakeClient::HandshakeClient(const HandshakeInitializationData& initializati
                                  boost::shared_ptr<const ISupportedCiphers> supportedCiphers,
                                  boost::shared_ptr<const ICommandCryptoFactory> cryptoFactory,
                                  boost::shared_ptr<IHandshakeClientExtension> extension)
-  : m_Data(initialization)
-  , m_Settings(boost::make_shared<const InvalidEncryptionSettings>())
-  , m_Strand(std::move(strand))
-  , m_Platform(std::move(platform))
-  , m_CertificateManager(std::move(certificateManager))
-  , m_SupportedHashes(std::move(supportedHashes))
-  , m_SupportedCiphers(std::move(supportedCiphers))
-  , m_CryptoFactory(std::move(cryptoFactory))
+  : HandshakeSide(initialization, std::move(strand), std::move(platform), std::move(certificateManager),
+                  std::move(supportedHashes), std::move(supportedCiphers), std::move(cryptoFactory))
   , m_Extension(std::move(extension))
 {
   if (!m_Platform || !m_SupportedHashes || !m_SupportedCiphers || !m_CryptoFactory || !m_Extension)
@@ -100,7 +77,7 @@ HandshakeClient::~HandshakeClient() = default;
 
 boost::shared_ptr<const IEncryptionSettings> HandshakeClient::GetEncryptionSettings() const
 {
-  return boost::atomic_load(&m_Settings);
+  return LoadSettings();
 }
 
 void HandshakeClient::Connect(const ResultCallback& callback, const Context& context)
@@ -114,23 +91,6 @@ void HandshakeClient::HandleBCommand(const kxhelper::BCommand& command, const Re
 {
   auto self = shared_from_this();
   m_Strand->Post([self, command, callback, context]() { self->Dispatch(command, callback, context); });
-}
-
-void HandshakeClient::LogInvalidState(const wchar_t* text)
-{
-  kxhelper::LogF(300, text, m_Data.ToString(), m_State);
-}
-
-void HandshakeClient::Fail(const boost::system::error_code& error, const ResultCallback& callback,
-                           const Context& context)
-{
-  m_State = 1;
-  callback(Failed, context, m_Data.remoteID, boost::none, error);
-}
-
-boost::shared_ptr<const CipherFactory> HandshakeClient::GetCipherFactory() const
-{
-  return m_SupportedCiphers->CreateCipherFactory(m_Data.cipherType);
 }
 
 void HandshakeClient::ConnectFirst(const ResultCallback& callback, const Context& context)
@@ -168,7 +128,7 @@ void HandshakeClient::ConnectSecond(const CertificateData& data, const kxhelper:
     kxhelper::LogF(300, L"HandshakeClient::Connect: %1% local certificate not available", m_Data.ToString());
     return Fail(error, callback, context);
   }
-  m_Data.ownRandom = ClientRandomBytes(*m_CryptoFactory, 16);
+  m_Data.ownRandom = RandomBytes(16);
 
   Commands::ClientHello::Builder builder;
   builder.SetDestinationID(m_Data.remoteID)
@@ -199,19 +159,11 @@ void HandshakeClient::ConnectThird(const boost::system::error_code& error,
                                    const Commands::ClientHello::Builder& builder, const ResultCallback& callback,
                                    const Context& context)
 {
-  if (m_State != 2)
-  {
-    LogInvalidState(L"HandshakeClient::Connect: %1% invalid state (%2%)");
-    return Fail(ClientError(SecureNetworkErrorCode::InternalError), callback, context);
-  }
-  if (error)
-    return Fail(error, callback, context);
+  if (!Resume(2, L"HandshakeClient::Connect: %1% invalid state (%2%)", error, callback, context))
+    return;
   std::optional<Commands::ClientHello> hello;
   if (m_Data.localPrivateKey)
-  {
-    const auto signer = m_CryptoFactory->CreateSigner(m_Data.localPrivateKey);
-    hello = builder.Build(*signer, *m_CryptoFactory->CreateRandomSource());
-  }
+    hello = BuildSigned(builder);
   if (!hello)
   {
     kxhelper::LogF(300, L"HandshakeClient::Connect: %1% response creation failed", m_Data.ToString());
@@ -361,16 +313,10 @@ void HandshakeClient::ReceivedServerHelloMain(const boost::posix_time::ptime& ti
   m_Data.peerRandom = inner->GetRandom();
   m_Data.remoteConnectionID = serverHello->GetServerConnectionID();
 
-  const kxhelper::ByteArrayTuple secret = ClientRandomBytes(*m_CryptoFactory, 32);
+  const kxhelper::ByteArrayTuple secret = RandomBytes(32);
   const kxhelper::ScopedWipe wipeSecret(secret);
-  const auto keyHash = hashFactory->CreateHash();
-  keyHash->Update(m_Data.ownRandom);
-  keyHash->Update(m_Data.peerRandom);
-  keyHash->Update(secret);
-  kxhelper::SecureWipe(m_Data.connectionKeyMaterial);
-  m_Data.connectionKeyMaterial = keyHash->Final();
-  m_Data.connectionKey = GetCipherFactory()->CreateKeyFromRandomData(m_Data.connectionKeyMaterial);
-  m_Data.receiveStartSerialNumber = ClientRandomU32(*m_CryptoFactory);
+  DeriveConnectionKey(*hashFactory, *GetCipherFactory(), m_Data.ownRandom, m_Data.peerRandom, secret);
+  m_Data.receiveStartSerialNumber = RandomU32();
 
   Commands::ClientHandshakeFinish::Builder finishBuilder;
   finishBuilder.SetSecret(secret).SetDigest(m_HelloHash->Final());
@@ -395,28 +341,15 @@ void HandshakeClient::SendClientHandshake(const boost::system::error_code& error
                                           const ResultCallback& callback, const Context& context)
 {
   const auto internalError = ClientError(SecureNetworkErrorCode::InternalError);
-  if (m_State != 4)
-  {
-    LogInvalidState(L"HandshakeClient::SendClientHandshake: %1% invalid state (%2%)");
-    return Fail(internalError, callback, context);
-  }
-  if (error)
-    return Fail(error, callback, context);
-  const auto finish = finishBuilder.Build(*m_CryptoFactory->CreateSigner(m_Data.localPrivateKey),
-                                          *m_CryptoFactory->CreateRandomSource());
+  if (!Resume(4, L"HandshakeClient::SendClientHandshake: %1% invalid state (%2%)", error, callback, context))
+    return;
+  const auto finish =
+      BuildSigned(finishBuilder, L"HandshakeClient::ReceivedServerHello: %1% response payload creation failed");
   if (!finish)
-  {
-    kxhelper::LogF(300, L"HandshakeClient::ReceivedServerHello: %1% response payload creation failed",
-                   m_Data.ToString());
     return Fail(internalError, callback, context);
-  }
   Commands::ClientHandshake::Builder builder(handshakeBuilder);
   builder.SetClientHandshakeFinish(*finish);
-  const auto cipherFactory = GetCipherFactory();
-  const auto handshake =
-      builder.Build(*m_CryptoFactory->CreateAsymEncryptor(m_Data.remoteCertificate.GetPublicKey().first, cipherFactory),
-                    *m_CryptoFactory->CreateSymEncryptor(m_Data.connectionKey, cipherFactory),
-                    *m_CryptoFactory->CreateRandomSource());
+  const auto handshake = BuildHandshake(builder, GetCipherFactory());
   if (!handshake)
   {
     kxhelper::LogF(300, L"HandshakeClient::ReceivedServerHello: %1% response creation failed", m_Data.ToString());
@@ -454,9 +387,7 @@ void HandshakeClient::ReceivedServerHandshake(const kxhelper::BCommand& command,
     return Fail(ClientError(SecureNetworkErrorCode::InvalidResponse), callback, context);
   }
   const auto cipherFactory = GetCipherFactory();
-  const auto finish = serverHandshake->DecryptPayload(
-      *m_CryptoFactory->CreateAsymDecryptor(m_Data.localPrivateKey, cipherFactory),
-      *m_CryptoFactory->CreateSignatureVerifier(m_Data.remoteCertificate), *m_CryptoFactory->CreateRandomSource());
+  const auto finish = DecryptFinish(*serverHandshake, cipherFactory);
   if (!finish)
   {
     kxhelper::LogF(300, L"HandshakeClient::ReceivedServerHandshake: %1% invalid payload", m_Data.ToString());
@@ -467,9 +398,7 @@ void HandshakeClient::ReceivedServerHandshake(const kxhelper::BCommand& command,
     kxhelper::LogF(300, L"HandshakeClient::ReceivedServerHandshake: %1% hash check failed", m_Data.ToString());
     return Fail(couldNotConnect, callback, context);
   }
-  const auto serialNumber = serverHandshake->DecryptStartSerialNumber(
-      *m_CryptoFactory->CreateSymDecryptor(m_Data.connectionKey, cipherFactory),
-      *m_CryptoFactory->CreateRandomSource());
+  const auto serialNumber = DecryptStartSerialNumber(*serverHandshake, cipherFactory);
   if (!serialNumber)
   {
     kxhelper::LogF(300, L"HandshakeClient::ReceivedServerHandshake: %1% switch command decryption failed",
@@ -489,15 +418,9 @@ void HandshakeClient::ReceivedServerHandshake(const kxhelper::BCommand& command,
 void HandshakeClient::HandshakeFinish(const boost::system::error_code& error, const ResultCallback& callback,
                                       const Context& context)
 {
-  if (m_State != 6)
-  {
-    LogInvalidState(L"HandshakeClient::HandshakeFinish: %1% invalid state (%2%)");
-    return Fail(ClientError(SecureNetworkErrorCode::InternalError), callback, context);
-  }
-  if (error)
-    return Fail(error, callback, context);
-  boost::shared_ptr<const IEncryptionSettings> settings = m_Data.CreateEncryptionSettings();
-  boost::atomic_store(&m_Settings, settings);
+  if (!Resume(6, L"HandshakeClient::HandshakeFinish: %1% invalid state (%2%)", error, callback, context))
+    return;
+  StoreSettings();
   m_State = 7;
   callback(Finished, context, m_Data.remoteID, boost::none, boost::system::error_code());
 }

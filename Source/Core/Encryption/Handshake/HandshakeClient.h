@@ -3,8 +3,7 @@
 #include "Core/Encryption/Handshake/ClientHandshake.h"
 #include "Core/Encryption/Handshake/ClientHandshakeFinish.h"
 #include "Core/Encryption/Handshake/ClientHello.h"
-#include "Core/Encryption/Handshake/HandshakeData.h"
-#include "Core/Encryption/Handshake/ICertificateManager.h"
+#include "Core/Encryption/Handshake/HandshakeSide.h"
 #include "Core/Encryption/Handshake/IHandshakeHandler.h"
 #include "Core/Helper/Std/nn.h"
 
@@ -30,9 +29,7 @@ class IStrand;
 namespace kxencrypt
 {
 
-class CipherFactory;
 class ICommandCryptoFactory;
-class ICryptoHash;
 class IHandshakeClientExtension;
 class ISecureNetworkPlattform;
 class ISupportedCiphers;
@@ -42,6 +39,7 @@ class ISupportedHashes;
 // touches a transport, its runner sends what the result callback carries.
 class HandshakeClient : public IHandshakeConnectHandler,
                         public boost::enable_shared_from_this<HandshakeClient>,
+                        private HandshakeSide,
                         private boost::noncopyable
 {
 public:
@@ -89,22 +87,8 @@ private:
   void ReceivedServerHandshake(const kxhelper::BCommand& command, const ResultCallback& callback,
                                const Context& context);
   void HandshakeFinish(const boost::system::error_code& error, const ResultCallback& callback, const Context& context);
-  void Fail(const boost::system::error_code& error, const ResultCallback& callback, const Context& context);
-  void LogInvalidState(const wchar_t* text);
-  boost::shared_ptr<const CipherFactory> GetCipherFactory() const;
 
-  uint32_t m_State = 0;
-  HandshakeData m_Data;
-  boost::shared_ptr<ICryptoHash> m_HelloHash;
-  boost::shared_ptr<ICryptoHash> m_FinishHash;
-  boost::shared_ptr<const IEncryptionSettings> m_Settings; // atomic load and store only
   std::optional<Commands::ClientHello> m_ClientHelloSent;
-  kxstd::nn<boost::shared_ptr<kxasyncwrapper::IStrand>> m_Strand;
-  boost::shared_ptr<ISecureNetworkPlattform> m_Platform;
-  boost::shared_ptr<securenetwork::ICertificateManager> m_CertificateManager;
-  boost::shared_ptr<const ISupportedHashes> m_SupportedHashes;
-  boost::shared_ptr<const ISupportedCiphers> m_SupportedCiphers;
-  boost::shared_ptr<const ICommandCryptoFactory> m_CryptoFactory;
   boost::shared_ptr<IHandshakeClientExtension> m_Extension;
 };
 

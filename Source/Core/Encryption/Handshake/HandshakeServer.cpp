@@ -10,18 +10,14 @@
 #include "Core/Encryption/Handshake/IHandshakeServerExtension.h"
 #include "Core/Encryption/Handshake/ISupportedCiphers.h"
 #include "Core/Encryption/Handshake/ISupportedHashes.h"
-#include "Core/Encryption/Handshake/InvalidEncryptionSettings.h"
-#include "Core/Encryption/Handshake/KeepAliveEncryptionSettings.h"
 #include "Core/Encryption/Hash/ICryptoHash.h"
 #include "Core/Encryption/Key/CryptoKeyRSA.h"
 #include "Core/Encryption/Random/IRandomSource.h"
-#include "Core/Encryption/Random/RandomGenerator.h"
 #include "Core/Encryption/SecureNetwork/ISecureNetworkPlattform.h"
 #include "Core/Encryption/SecureNetwork/SecureNetworkErrorCode.h"
 #include "Core/Encryption/Signature/ISignatureRSA.h"
 #include "Core/Helper/AsyncWrapper/StrandPostWrapper.h"
 #include "Core/Helper/ByteArray/ByteArrayValue.h"
-#include "Core/Helper/ByteArray/LittleEndian.h"
 #include "Core/Helper/ByteArray/SecureWipe.h"
 #include "Core/Helper/Encryption/CryptoException.h"
 #include "Core/Helper/Logging/LogFormat.h"
@@ -29,7 +25,6 @@
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <boost/format.hpp>
 #include <boost/make_shared.hpp>
-#include <boost/smart_ptr/atomic_shared_ptr.hpp>
 
 #include <algorithm>
 #include <exception>
@@ -42,18 +37,6 @@ namespace
 boost::system::error_code ServerError(SecureNetworkErrorCode code)
 {
   return make_error_code(code);
-}
-
-kxhelper::ByteArrayTuple ServerRandomBytes(const ICommandCryptoFactory& factory, uint64_t count)
-{
-  const auto source = factory.CreateRandomSource();
-  return RandomGenerator(*source).GetBytes(count);
-}
-
-uint32_t ServerRandomU32(const ICommandCryptoFactory& factory)
-{
-  const kxhelper::ByteArrayTuple bytes = ServerRandomBytes(factory, 4);
-  return kxhelper::LittleEndian::ReadU32(bytes.get<1>().get());
 }
 } // namespace
 
@@ -80,14 +63,8 @@ HandshakeServer::HandshakeServer(const HandshakeInitializationData& initializati
                                  boost::shared_ptr<const ISupportedCiphers> supportedCiphers,
                                  boost::shared_ptr<const ICommandCryptoFactory> cryptoFactory,
                                  boost::shared_ptr<IHandshakeServerExtension> extension)
-  : m_Data(initialization)
-  , m_Settings(boost::make_shared<const InvalidEncryptionSettings>())
-  , m_Strand(std::move(strand))
-  , m_Platform(std::move(platform))
-  , m_CertificateManager(std::move(certificateManager))
-  , m_SupportedHashes(std::move(supportedHashes))
-  , m_SupportedCiphers(std::move(supportedCiphers))
-  , m_CryptoFactory(std::move(cryptoFactory))
+  : HandshakeSide(initialization, std::move(strand), std::move(platform), std::move(certificateManager),
+                  std::move(supportedHashes), std::move(supportedCiphers), std::move(cryptoFactory))
   , m_Extension(std::move(extension))
 {
   if (!m_Platform || !m_CertificateManager || !m_SupportedHashes || !m_SupportedCiphers || !m_CryptoFactory ||
@@ -99,7 +76,7 @@ HandshakeServer::~HandshakeServer() = default;
 
 boost::shared_ptr<const IEncryptionSettings> HandshakeServer::GetEncryptionSettings() const
 {
-  return boost::atomic_load(&m_Settings);
+  return LoadSettings();
 }
 
 void HandshakeServer::HandleBCommand(const kxhelper::BCommand& command, const ResultCallback& callback,
@@ -107,23 +84,6 @@ void HandshakeServer::HandleBCommand(const kxhelper::BCommand& command, const Re
 {
   auto self = shared_from_this();
   m_Strand->Post([self, command, callback, context]() { self->Dispatch(command, callback, context); });
-}
-
-void HandshakeServer::LogInvalidState(const wchar_t* text)
-{
-  kxhelper::LogF(300, text, m_Data.ToString(), m_State);
-}
-
-void HandshakeServer::Fail(const boost::system::error_code& error, const ResultCallback& callback,
-                           const Context& context)
-{
-  m_State = 1;
-  callback(Failed, context, m_Data.remoteID, boost::none, error);
-}
-
-boost::shared_ptr<const CipherFactory> HandshakeServer::GetCipherFactory() const
-{
-  return m_SupportedCiphers->CreateCipherFactory(m_Data.cipherType);
 }
 
 void HandshakeServer::Dispatch(const kxhelper::BCommand& command, const ResultCallback& callback,
@@ -261,7 +221,7 @@ void HandshakeServer::ReceivedClientHelloMain(const boost::posix_time::ptime& ti
   m_Data.handshakeVersion = hello->GetHandshakeVersion() != 0 ? 1 : 0;
   m_Data.peerRandom = hello->GetRandom();
   m_Data.remoteConnectionID = hello->GetConnectionID();
-  m_Data.ownRandom = ServerRandomBytes(*m_CryptoFactory, 16);
+  m_Data.ownRandom = RandomBytes(16);
 
   std::vector<uint32_t> furtherIds = m_Platform->GetLocalIds();
   const std::vector<uint32_t> providerIds = m_Platform->GetProviderIDs();
@@ -309,21 +269,12 @@ void HandshakeServer::SendServerHello(const boost::system::error_code& error,
                                       const ResultCallback& callback, const Context& context)
 {
   const auto internalError = ServerError(SecureNetworkErrorCode::InternalError);
-  if (m_State != 2)
-  {
-    LogInvalidState(L"HandshakeServer::SendServerHello: %1% invalid state (%2%)");
-    return Fail(internalError, callback, context);
-  }
-  if (error)
-    return Fail(error, callback, context);
-  const auto inner = innerBuilder.Build(*m_CryptoFactory->CreateSigner(m_Data.localPrivateKey),
-                                        *m_CryptoFactory->CreateRandomSource());
+  if (!Resume(2, L"HandshakeServer::SendServerHello: %1% invalid state (%2%)", error, callback, context))
+    return;
+  const auto inner =
+      BuildSigned(innerBuilder, L"HandshakeServer::SendServerHelloCallback: %1% response payload creation failed");
   if (!inner)
-  {
-    kxhelper::LogF(300, L"HandshakeServer::SendServerHelloCallback: %1% response payload creation failed",
-                   m_Data.ToString());
     return Fail(internalError, callback, context);
-  }
   Commands::ServerHello::Builder builder(helloBuilder);
   builder.SetServerHelloInner(*inner);
   const auto hello = builder.Build(
@@ -367,9 +318,7 @@ void HandshakeServer::ReceivedClientHandshake(const kxhelper::BCommand& command,
     return Fail(invalidRequest, callback, context);
   }
   const auto cipherFactory = GetCipherFactory();
-  const auto finish = handshake->DecryptPayload(
-      *m_CryptoFactory->CreateAsymDecryptor(m_Data.localPrivateKey, cipherFactory),
-      *m_CryptoFactory->CreateSignatureVerifier(m_Data.remoteCertificate), *m_CryptoFactory->CreateRandomSource());
+  const auto finish = DecryptFinish(*handshake, cipherFactory);
   if (!finish)
   {
     kxhelper::LogF(300, L"HandshakeServer::ReceivedClientHandshake: %1% invalid payload", m_Data.ToString());
@@ -392,17 +341,10 @@ void HandshakeServer::ReceivedClientHandshake(const kxhelper::BCommand& command,
   }
   const kxhelper::ByteArrayTuple secret = finish->GetSecret();
   const kxhelper::ScopedWipe wipeSecret(secret);
-  const auto keyHash = m_SupportedHashes->CreateHashFactory(m_Data.hashType)->CreateHash();
-  keyHash->Update(m_Data.peerRandom);
-  keyHash->Update(m_Data.ownRandom);
-  keyHash->Update(secret);
-  kxhelper::SecureWipe(m_Data.connectionKeyMaterial);
-  m_Data.connectionKeyMaterial = keyHash->Final();
-  m_Data.connectionKey = cipherFactory->CreateKeyFromRandomData(m_Data.connectionKeyMaterial);
+  DeriveConnectionKey(*m_SupportedHashes->CreateHashFactory(m_Data.hashType), *cipherFactory, m_Data.peerRandom,
+                      m_Data.ownRandom, secret);
 
-  const auto serialNumber =
-      handshake->DecryptStartSerialNumber(*m_CryptoFactory->CreateSymDecryptor(m_Data.connectionKey, cipherFactory),
-                                          *m_CryptoFactory->CreateRandomSource());
+  const auto serialNumber = DecryptStartSerialNumber(*handshake, cipherFactory);
   if (!serialNumber)
   {
     kxhelper::LogF(300, L"HandshakeServer::ReceivedClientHandshake: %1% switch command decryption failed",
@@ -410,7 +352,7 @@ void HandshakeServer::ReceivedClientHandshake(const kxhelper::BCommand& command,
     return Fail(invalidRequest, callback, context);
   }
   m_Data.sendStartSerialNumber = *serialNumber;
-  m_Data.receiveStartSerialNumber = ServerRandomU32(*m_CryptoFactory);
+  m_Data.receiveStartSerialNumber = RandomU32();
 
   Commands::ServerHandshakeFinish::Builder finishBuilder;
   finishBuilder.SetDigest(m_FinishHash->Final());
@@ -436,35 +378,21 @@ void HandshakeServer::SendServerHandshake(const boost::system::error_code& error
                                           const ResultCallback& callback, const Context& context)
 {
   const auto internalError = ServerError(SecureNetworkErrorCode::InternalError);
-  if (m_State != 4)
-  {
-    LogInvalidState(L"HandshakeServer::SendServerHandshake: %1% invalid state (%2%)");
-    return Fail(internalError, callback, context);
-  }
-  if (error)
-    return Fail(error, callback, context);
-  const auto finish = finishBuilder.Build(*m_CryptoFactory->CreateSigner(m_Data.localPrivateKey),
-                                          *m_CryptoFactory->CreateRandomSource());
+  if (!Resume(4, L"HandshakeServer::SendServerHandshake: %1% invalid state (%2%)", error, callback, context))
+    return;
+  const auto finish =
+      BuildSigned(finishBuilder, L"HandshakeServer::ReceivedClientHandshake: %1% response payload creation failed");
   if (!finish)
-  {
-    kxhelper::LogF(300, L"HandshakeServer::ReceivedClientHandshake: %1% response payload creation failed",
-                   m_Data.ToString());
     return Fail(internalError, callback, context);
-  }
   Commands::ServerHandshake::Builder builder(handshakeBuilder);
   builder.SetServerHandshakeFinish(*finish);
-  const auto cipherFactory = GetCipherFactory();
-  const auto handshake =
-      builder.Build(*m_CryptoFactory->CreateAsymEncryptor(m_Data.remoteCertificate.GetPublicKey().first, cipherFactory),
-                    *m_CryptoFactory->CreateSymEncryptor(m_Data.connectionKey, cipherFactory),
-                    *m_CryptoFactory->CreateRandomSource());
+  const auto handshake = BuildHandshake(builder, GetCipherFactory());
   if (!handshake)
   {
     kxhelper::LogF(300, L"HandshakeServer::ReceivedClientHandshake: %1% response creation failed", m_Data.ToString());
     return Fail(internalError, callback, context);
   }
-  boost::shared_ptr<const IEncryptionSettings> settings = m_Data.CreateEncryptionSettings();
-  boost::atomic_store(&m_Settings, settings);
+  StoreSettings();
   m_State = 5;
   callback(Finished, context, m_Data.remoteID, kxhelper::CByteArrayWrapper(handshake->ToByteArray(), true),
            boost::system::error_code());

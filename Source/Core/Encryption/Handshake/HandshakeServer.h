@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Core/Encryption/Handshake/HandshakeData.h"
-#include "Core/Encryption/Handshake/ICertificateManager.h"
+#include "Core/Encryption/Handshake/HandshakeSide.h"
 #include "Core/Encryption/Handshake/IHandshakeHandler.h"
 #include "Core/Encryption/Handshake/ServerHandshake.h"
 #include "Core/Encryption/Handshake/ServerHandshakeFinish.h"
@@ -31,9 +30,7 @@ class IStrand;
 namespace kxencrypt
 {
 
-class CipherFactory;
 class ICommandCryptoFactory;
-class ICryptoHash;
 class IHandshakeServerExtension;
 class ISecureNetworkPlattform;
 class ISupportedCiphers;
@@ -43,6 +40,7 @@ class ISupportedHashes;
 // touches a transport, its runner sends what the result callback carries.
 class HandshakeServer : public IHandshakeHandler,
                         public boost::enable_shared_from_this<HandshakeServer>,
+                        private HandshakeSide,
                         private boost::noncopyable
 {
 public:
@@ -90,21 +88,7 @@ private:
                            const Commands::ServerHandshake::Builder& handshakeBuilder,
                            const Commands::ServerHandshakeFinish::Builder& finishBuilder,
                            const ResultCallback& callback, const Context& context);
-  void Fail(const boost::system::error_code& error, const ResultCallback& callback, const Context& context);
-  void LogInvalidState(const wchar_t* text);
-  boost::shared_ptr<const CipherFactory> GetCipherFactory() const;
 
-  uint32_t m_State = 0;
-  HandshakeData m_Data;
-  boost::shared_ptr<ICryptoHash> m_FinishHash;
-  boost::shared_ptr<ICryptoHash> m_HelloHash;
-  boost::shared_ptr<const IEncryptionSettings> m_Settings; // atomic load and store only
-  kxstd::nn<boost::shared_ptr<kxasyncwrapper::IStrand>> m_Strand;
-  boost::shared_ptr<ISecureNetworkPlattform> m_Platform;
-  boost::shared_ptr<securenetwork::ICertificateManager> m_CertificateManager;
-  boost::shared_ptr<const ISupportedHashes> m_SupportedHashes;
-  boost::shared_ptr<const ISupportedCiphers> m_SupportedCiphers;
-  boost::shared_ptr<const ICommandCryptoFactory> m_CryptoFactory;
   boost::shared_ptr<IHandshakeServerExtension> m_Extension;
 };
 

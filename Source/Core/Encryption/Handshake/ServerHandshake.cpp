@@ -1,9 +1,6 @@
 #include "Core/Encryption/Handshake/ServerHandshake.h"
 
-#include "Core/Encryption/Handshake/ICommandAsymDecryptor.h"
-#include "Core/Encryption/Handshake/ICommandAsymEncryptor.h"
-#include "Core/Encryption/Handshake/ICommandSymDecryptor.h"
-#include "Core/Encryption/Handshake/ICommandSymEncryptor.h"
+#include "Core/Encryption/Handshake/HandshakeEnvelope.h"
 #include "Core/Encryption/Handshake/MessageCodec.h"
 #include "Core/Encryption/Hash/ICryptoHash.h"
 #include "Core/Helper/Logging/LogFormat.h"
@@ -21,6 +18,20 @@ constexpr uint8_t ServerHandshakeSwitchId = 4;
 constexpr uint8_t ServerHandshakeDataId = 2;
 constexpr uint8_t ServerHandshakeKeyId = 3;
 constexpr uint8_t ServerHandshakeSetEncryptionId = 5;
+
+const HandshakeEnvelope::Layout ServerLayout{
+    ServerHandshakeType,
+    ServerSwitchType,
+    ServerHandshakeSwitchId,
+    ServerHandshakeDataId,
+    ServerHandshakeKeyId,
+    ServerHandshakeSetEncryptionId,
+    L"ServerHandshake::Builder::Build: encryption of payload failed",
+    L"ServerHandshake::FromBCommand: invalid BCommand type (%1%)",
+    L"ServerHandshake::DecryptPayload: decryption of payload failed (%1%)",
+    L"ServerHandshake::DecryptStartSerialNumber: decryption of payload failed (%1%)",
+    L"ServerHandshakeFinish::DecryptStartSerialNumber: invalid switch BCommand type (%1%)",
+    L"ServerHandshakeFinish::DecryptStartSerialNumber: serial number parameter missing (%1%)"};
 } // namespace
 
 using namespace MessageCodec;
@@ -60,29 +71,17 @@ std::optional<ServerHandshake> ServerHandshake::Builder::Build(const ICommandAsy
                                                                const ICommandSymEncryptor& symmetricEncryptor,
                                                                const IRandomSource& random) const
 {
-  kxhelper::BCommand command(m_Command);
-  const auto switchPart = symmetricEncryptor.Encrypt(m_Switch, random);
-  const auto envelope = asymmetricEncryptor.Encrypt(m_Finish, random);
-  if (!switchPart || !envelope)
-  {
-    kxhelper::LogF(300, L"ServerHandshake::Builder::Build: encryption of payload failed");
+  auto command = HandshakeEnvelope::Seal(ServerLayout, m_Command, m_Switch, m_Finish, m_SetEncryption,
+                                         asymmetricEncryptor, symmetricEncryptor, random);
+  if (!command)
     return std::nullopt;
-  }
-  command.AddParamByteArray(ServerHandshakeSwitchId, *switchPart);
-  command.AddParamByteArray(ServerHandshakeKeyId, envelope->first);
-  command.AddParamByteArray(ServerHandshakeDataId, envelope->second);
-  if (m_SetEncryption)
-    command.AddParamByteArray(ServerHandshakeSetEncryptionId, m_SetEncryption->Serialize());
-  return ServerHandshake(std::move(command));
+  return ServerHandshake(std::move(*command));
 }
 
 std::optional<ServerHandshake> ServerHandshake::FromBCommand(const kxhelper::BCommand& command)
 {
-  if (!IsOf(command, ServerHandshakeType))
-  {
-    kxhelper::LogF(300, L"ServerHandshake::FromBCommand: invalid BCommand type (%1%)", command.ToString());
+  if (!HandshakeEnvelope::CheckType(ServerLayout, command))
     return std::nullopt;
-  }
   return ServerHandshake(command);
 }
 
@@ -95,12 +94,9 @@ std::optional<ServerHandshakeFinish> ServerHandshake::DecryptPayload(const IComm
                                                                      const ICommandSignatureVerifier& signatureVerifier,
                                                                      const IRandomSource& random) const
 {
-  const auto decrypted = asymmetricDecryptor.Decrypt(m_Command, ServerHandshakeKeyId, ServerHandshakeDataId, random);
+  const auto decrypted = HandshakeEnvelope::DecryptEnvelope(ServerLayout, m_Command, asymmetricDecryptor, random);
   if (!decrypted)
-  {
-    kxhelper::LogF(300, L"ServerHandshake::DecryptPayload: decryption of payload failed (%1%)", m_Command.ToString());
     return std::nullopt;
-  }
   auto finish = ServerHandshakeFinish::FromBCommand(*decrypted, signatureVerifier);
   if (!finish)
   {
@@ -115,27 +111,7 @@ std::optional<ServerHandshakeFinish> ServerHandshake::DecryptPayload(const IComm
 std::optional<uint32_t> ServerHandshake::DecryptStartSerialNumber(const ICommandSymDecryptor& symmetricDecryptor,
                                                                   const IRandomSource& random) const
 {
-  const auto switchCommand = symmetricDecryptor.Decrypt(m_Command, ServerHandshakeSwitchId, random);
-  if (!switchCommand)
-  {
-    kxhelper::LogF(300, L"ServerHandshake::DecryptStartSerialNumber: decryption of payload failed (%1%)",
-                   m_Command.ToString());
-    return std::nullopt;
-  }
-  if (!IsOf(*switchCommand, ServerSwitchType))
-  {
-    kxhelper::LogF(300, L"ServerHandshakeFinish::DecryptStartSerialNumber: invalid switch BCommand type (%1%)",
-                   DescribeDecrypted(*switchCommand));
-    return std::nullopt;
-  }
-  const auto serialNumber = switchCommand->GetParamUInt(1);
-  if (!serialNumber.first)
-  {
-    kxhelper::LogF(300, L"ServerHandshakeFinish::DecryptStartSerialNumber: serial number parameter missing (%1%)",
-                   DescribeDecrypted(*switchCommand));
-    return std::nullopt;
-  }
-  return serialNumber.second;
+  return HandshakeEnvelope::DecryptStartSerialNumber(ServerLayout, m_Command, symmetricDecryptor, random);
 }
 
 bool ServerHandshake::VerifySetEncryptionConfirm(const ICommandSymDecryptor& symmetricDecryptor,
@@ -144,10 +120,7 @@ bool ServerHandshake::VerifySetEncryptionConfirm(const ICommandSymDecryptor& sym
 {
   if (!m_Command.HasParam(ServerHandshakeSetEncryptionId))
     return false;
-  kxhelper::BCommand confirmCommand;
-  if (!confirmCommand.DeserializeExact(m_Command.GetParam(ServerHandshakeSetEncryptionId)))
-    confirmCommand = kxhelper::BCommand();
-  const auto confirm = SetEncryptionConfirm::FromBCommand(confirmCommand);
+  const auto confirm = SetEncryptionConfirm::FromBCommand(HandshakeEnvelope::NestedCommand(ServerLayout, m_Command));
   return confirm && confirm->VerifyHash(symmetricDecryptor, random, hash, settingsCommand);
 }
 
