@@ -9,6 +9,7 @@
 #include "Core/Helper/StreamData/IStreamData.h"
 #include "Core/Helper/StreamData/StreamDataFactory.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/ScopedBudgetLimit.h"
 
 #include <gmock/gmock.h>
 
@@ -343,20 +344,13 @@ TEST(IncrementalParser, DoubleLayeredFailsWhenEitherLayerFails)
 // ---- Budgets and failure reports ------------------------------------------------------------
 
 // Lowers what all parsers of the process may hold together, for one test.
-class ScopedProcessBudget
+class ScopedProcessBudget : public zeliotest::ScopedBudgetLimit
 {
 public:
   explicit ScopedProcessBudget(uint64_t headroom)
-    : m_Budget(BCommandParser::GetProcessBudget())
-    , m_Saved(m_Budget.GetLimit())
+    : ScopedBudgetLimit(BCommandParser::GetProcessBudget(), headroom)
   {
-    m_Budget.SetLimit(m_Budget.GetUsed() + headroom);
   }
-  ~ScopedProcessBudget() { m_Budget.SetLimit(m_Saved); }
-
-private:
-  kxhelper::ByteBudget& m_Budget;
-  const uint64_t m_Saved;
 };
 
 TEST(IncrementalParser, BothLayersTogetherStayWithinOneBudget)

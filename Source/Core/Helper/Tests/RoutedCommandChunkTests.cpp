@@ -10,6 +10,7 @@
 #include "Core/Helper/Std/CException.h"
 #include "Core/Helper/Tests/ByteArrayTestHelpers.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/ScopedBudgetLimit.h"
 
 #include <gmock/gmock.h>
 
@@ -543,20 +544,13 @@ TEST(RoutedChunkBounds, OpenContentsPerRouterAreCapped)
 }
 
 // Lowers what all reassemblers of the process may hold together, for one test.
-class ScopedProcessBudget
+class ScopedProcessBudget : public zeliotest::ScopedBudgetLimit
 {
 public:
   explicit ScopedProcessBudget(uint64_t headroom)
-    : m_Budget(RouterCmd::GetProcessBudget())
-    , m_Saved(m_Budget.GetLimit())
+    : ScopedBudgetLimit(RouterCmd::GetProcessBudget(), headroom)
   {
-    m_Budget.SetLimit(m_Budget.GetUsed() + headroom);
   }
-  ~ScopedProcessBudget() { m_Budget.SetLimit(m_Saved); }
-
-private:
-  kxhelper::ByteBudget& m_Budget;
-  const uint64_t m_Saved;
 };
 
 TEST(RoutedChunkBounds, ProcessBudgetCoversEveryReassemblerTogether)

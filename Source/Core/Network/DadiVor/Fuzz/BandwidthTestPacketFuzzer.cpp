@@ -5,11 +5,11 @@
 // cannot make the schedule run more tests than are registered.
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
-#include "Core/Helper/Stopwatch/IMicroTimer.h"
 #include "Core/Network/DadiVor/BandwidthTest/BandwidthTestHeader.h"
 #include "Core/Network/DadiVor/BandwidthTest/CBandwidthEstimator.h"
 #include "Core/Network/DadiVor/BandwidthTest/CCapacityTest.h"
 #include "Core/Network/DadiVor/BandwidthTest/CRoundTripTimeTest.h"
+#include "Core/Network/DadiVor/Fuzz/ScriptTimer.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,33 +24,6 @@ void Check(bool condition)
   if (!condition)
     std::abort();
 }
-
-// A stopwatch on the script's clock, so that runs repeat exactly.
-class ScriptTimer : public kxhelper::IMicroTimer
-{
-public:
-  explicit ScriptTimer(const int64_t& clock)
-    : m_Clock(clock)
-    , m_Start(clock)
-  {
-  }
-  void Start() override { m_Start = m_Clock; }
-  int64_t GetElapsed() override { return m_Clock - m_Start; }
-  int64_t GetNow() override { return m_Clock; }
-  kxhelper::MicroTimerResult GetCheckedElapsed() override
-  {
-    kxhelper::MicroTimerResult result;
-    result.value = GetElapsed();
-    result.valid = (m_Clock & 1) == 0; // odd times: a clock that jumped
-    if (!result.valid)
-      result.message = L"jumped";
-    return result;
-  }
-
-private:
-  const int64_t& m_Clock;
-  int64_t m_Start;
-};
 
 class ScriptEstimator : public kxdadivor::CBandwidthEstimator
 {
@@ -93,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   uint32_t now = 1000;
   int64_t micros = 1000000;
   ScriptEstimator estimator(now);
-  const kxdadivor::MicroTimerSource timers = [&micros]() { return std::make_unique<ScriptTimer>(micros); };
+  const kxdadivor::MicroTimerSource timers = [&micros]() {
+    return std::make_unique<kxdadivorfuzz::ScriptTimer>(micros, true);
+  };
   estimator.AddTest(std::make_unique<kxdadivor::CCapacityTest>(&estimator, 64, 5, timers));
   estimator.AddTest(std::make_unique<kxdadivor::CRoundTripTimeTest>(&estimator, timers));
 

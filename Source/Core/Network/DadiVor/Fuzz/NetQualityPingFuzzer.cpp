@@ -7,7 +7,7 @@
 #include "Core/Helper/BCommand/BCommand.h"
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
-#include "Core/Helper/Stopwatch/IMicroTimer.h"
+#include "Core/Network/DadiVor/Fuzz/ScriptTimer.h"
 #include "Core/Network/DadiVor/NetQuality/NetQualityMeasurement.h"
 #include "Core/Network/DadiVor/NetQuality/NetQualityPingCommands.h"
 #include "Core/Network/DadiVor/NetQuality/NetQualityPingReceiver.h"
@@ -31,27 +31,6 @@ void Check(bool condition)
   if (!condition)
     std::abort();
 }
-
-class ScriptTimer : public kxhelper::IMicroTimer
-{
-public:
-  explicit ScriptTimer(const int64_t& clock)
-    : m_Clock(clock)
-    , m_Start(clock)
-  {
-  }
-  void Start() override { m_Start = m_Clock; }
-  int64_t GetElapsed() override { return m_Clock - m_Start; }
-  int64_t GetNow() override { return m_Clock; }
-  kxhelper::MicroTimerResult GetCheckedElapsed() override
-  {
-    return kxhelper::MicroTimerResult{GetElapsed(), true, L""};
-  }
-
-private:
-  const int64_t& m_Clock;
-  int64_t m_Start;
-};
 
 // Timers that fire only when the script says so.
 class ScriptRecurringTimer : public kxasyncwrapper::IRecurringTimer
@@ -112,10 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ++answers;
   };
   kxdadivor::NetQualityMeasurement receiver(std::make_unique<kxdadivor::NetQualityPingReceiverBCommand>(
-      answer, std::make_unique<kxdadivor::NetQualityPingReceiver>(std::make_unique<ScriptTimer>(micros))));
+      answer,
+      std::make_unique<kxdadivor::NetQualityPingReceiver>(std::make_unique<kxdadivorfuzz::ScriptTimer>(micros))));
 
-  const auto pinger = boost::make_shared<kxdadivor::NetQualityPinger>(std::make_unique<ScriptTimer>(micros),
-                                                                      std::make_unique<ScriptTimerFactory>(timers));
+  const auto pinger = boost::make_shared<kxdadivor::NetQualityPinger>(
+      std::make_unique<kxdadivorfuzz::ScriptTimer>(micros), std::make_unique<ScriptTimerFactory>(timers));
   auto adapter = std::make_unique<kxdadivor::NetQualityPingerBCommand>(
       kxdadivor::MakeBCommandCallback(
           [](const kxhelper::CCommand& command) { Check(command.type == kxhelper::CMD_NET_QUALITY_PING); }),
