@@ -59,7 +59,7 @@ public:
 
   // Writes bytes to the connection(s).
   virtual void SendRawData(const boost::shared_ptr<ICmdBuffer>& buffer, Handler handler) = 0;
-  virtual CarrierProtocol GetCarrierProtocol() const = 0;
+  virtual CarrierTransport GetCarrierProtocol() const = 0;
   // Starts reading on the connection(s).
   virtual void StartRead() = 0;
   // Whether a lost connection may be re-established.

@@ -6,21 +6,51 @@
 // UDP carriers add the commands not yet delivered.
 
 #include "Core/Helper/Carrier/CarrierType.h"
-#include "Core/Network/DadiVor/Carrier/CarrierProtocol.h"
+#include "Core/Network/DadiVor/Carrier/CarrierTransport.h"
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/optional/optional.hpp>
+#include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace boost
+{
+namespace system
+{
+class error_code;
+}
+} // namespace boost
+
+namespace kxhelper
+{
+class CCommand;
+}
 
 namespace kxdadivor
 {
 
+class Carrier;
+class IRemoteSession;
+
 class CarrierDeactivationState
 {
 public:
+  using SendHandler = std::function<void(const boost::system::error_code&)>;
+  using SendHandlers = std::vector<SendHandler>;
+
   explicit CarrierDeactivationState(kxhelper::CarrierType carrierType);
   virtual ~CarrierDeactivationState();
+
+  // Hands the commands the ended carrier had not delivered to the carrier that takes over, in
+  // queue order. The base holds none.
+  virtual void DiscloseStateToCarrier(const boost::shared_ptr<Carrier>& carrier);
+  // The partner disclosed its own state for this carrier type; the session gives the log prefix.
+  virtual void ProcessRemoteDeactivationState(const kxhelper::CCommand& command, IRemoteSession& session);
+  // Drops the held commands and handlers without calling any handler.
+  virtual void ClearState();
 
   kxhelper::CarrierType GetCarrierType() const { return m_CarrierType; }
   bool GetSupportsEndSession() const { return m_SupportsEndSession; }
@@ -35,8 +65,8 @@ public:
   void SetEndCause(int32_t value) { m_EndCause = value; }
   bool GetReestablishAllowed() const { return m_ReestablishAllowed; }
   void SetReestablishAllowed(bool value) { m_ReestablishAllowed = value; }
-  boost::optional<CarrierProtocol> GetTransport() const { return m_Transport; }
-  void SetTransport(CarrierProtocol value) { m_Transport = value; }
+  boost::optional<CarrierTransport> GetTransport() const { return m_Transport; }
+  void SetTransport(CarrierTransport value) { m_Transport = value; }
   uint32_t GetReconnectCount() const { return m_ReconnectCount; }
   void SetReconnectCount(uint32_t value) { m_ReconnectCount = value; }
 
@@ -48,8 +78,11 @@ private:
   boost::asio::ip::address m_RemoteAddress;
   int32_t m_EndCause = 0;
   bool m_ReestablishAllowed = false;
-  boost::optional<CarrierProtocol> m_Transport;
+  boost::optional<CarrierTransport> m_Transport;
   uint32_t m_ReconnectCount = 0;
 };
+
+// Calls every non-empty handler in list order; the list may grow while it runs.
+void InvokeSendHandlers(const CarrierDeactivationState::SendHandlers& handlers, const boost::system::error_code& error);
 
 } // namespace kxdadivor

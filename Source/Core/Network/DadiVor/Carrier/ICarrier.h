@@ -5,7 +5,7 @@
 // kxdadivor::Carrier is the common base of all of them and declares the rest of their operations.
 
 #include "Core/Helper/Carrier/CarrierType.h"
-#include "Core/Network/DadiVor/Carrier/CarrierProtocol.h"
+#include "Core/Network/DadiVor/Carrier/CarrierTransport.h"
 #include "Core/Network/DadiVor/Carrier/CarrierQueueStatistics.h"
 
 #include <boost/asio/ip/address.hpp>

@@ -177,7 +177,7 @@ public:
 
   void SendRawData(const boost::shared_ptr<kxdadivor::ICmdBuffer>&, Handler) override {}
   uint32_t GetType() const override { return Type_Tcp; }
-  kxdadivor::CarrierProtocol GetCarrierProtocol() const override { return kxdadivor::CarrierProtocol::Tcp; }
+  kxdadivor::CarrierTransport GetCarrierProtocol() const override { return kxdadivor::CarrierTransport::Tcp; }
   void StartRead() override {}
   bool SupportsReconnect() const override { return false; }
   kxhelper::CarrierType GetCarrierType() const override { return kxhelper::CarrierType::Router; }

@@ -31,7 +31,7 @@ void ExpectEndedOnce(const CarrierUnderTest& side, int gracefully, uint32_t reas
   }
   EXPECT_EQ(ended.state->GetEndSessionReason(), reason);
   EXPECT_TRUE(ended.state->GetSupportsEndSession());
-  EXPECT_TRUE(ended.state->GetTransport() == kxdadivor::CarrierProtocol::Tcp);
+  EXPECT_TRUE(ended.state->GetTransport() == kxdadivor::CarrierTransport::Tcp);
   EXPECT_TRUE(side.carrier->IsEnding());
   EXPECT_EQ(side.connection->stops, 1);
 }
@@ -261,6 +261,31 @@ TEST(CarrierEnding, StoppingAnIncomingTcpCarrierWhoseSocketNeverOpenedOnlyCloses
   EXPECT_TRUE(test.carrier->IsStopping());
   EXPECT_FALSE(test.carrier->IsEndSessionSent());
   EXPECT_EQ(test.clock->PendingWaitCount(), 0u);
+}
+
+} // namespace DadiVorTests
+
+namespace DadiVorTests
+{
+
+TEST(CarrierDeactivationStateBase, HoldsNothingAndInvokesEveryHandlerAppendedOnTheWay)
+{
+  kxdadivor::CarrierDeactivationState state(kxhelper::CarrierType::Router);
+  state.DiscloseStateToCarrier(nullptr);
+  state.ClearState();
+  EXPECT_EQ(state.GetEndSessionReason(), 0U);
+  EXPECT_FALSE(state.GetTransport().has_value());
+
+  std::vector<int> calls;
+  kxdadivor::CarrierDeactivationState::SendHandlers handlers;
+  handlers.push_back([&](const boost::system::error_code& error) {
+    calls.push_back(error.value());
+    handlers.push_back([&](const boost::system::error_code&) { calls.push_back(-1); });
+  });
+  handlers.push_back(nullptr);
+  handlers.push_back([&](const boost::system::error_code&) { calls.push_back(2); });
+  kxdadivor::InvokeSendHandlers(handlers, boost::system::errc::make_error_code(boost::system::errc::io_error));
+  EXPECT_EQ(calls, (std::vector<int>{static_cast<int>(boost::system::errc::io_error), 2, -1}));
 }
 
 } // namespace DadiVorTests

@@ -39,7 +39,7 @@ public:
 
   void SendRawData(const boost::shared_ptr<kxdadivor::ICmdBuffer>& buffer, Handler handler) override;
   uint32_t GetType() const override { return m_Options.type; }
-  kxdadivor::CarrierProtocol GetCarrierProtocol() const override { return kxdadivor::CarrierProtocol::Tcp; }
+  kxdadivor::CarrierTransport GetCarrierProtocol() const override { return kxdadivor::CarrierTransport::Tcp; }
   void StartRead() override;
   bool SupportsReconnect() const override { return m_Options.supportsReconnect; }
   kxhelper::CarrierType GetCarrierType() const override { return m_Options.carrierType; }

@@ -7,7 +7,7 @@ namespace kxdadivor
 {
 
 // How a carrier is carried, as GetCarrierProtocol answers and the deactivation state keeps it.
-enum class CarrierProtocol : int32_t
+enum class CarrierTransport : int32_t
 {
   Tcp = 0,
   Http = 1,
@@ -17,6 +17,6 @@ enum class CarrierProtocol : int32_t
 };
 
 // "Tcp", "Http", "HttpFast", "UDP", "Port443"; "???" for any other value.
-std::wstring CarrierProtocolToString(CarrierProtocol protocol);
+std::wstring CarrierTransportToString(CarrierTransport protocol);
 
 } // namespace kxdadivor
