@@ -7,8 +7,6 @@
 #include "Core/Helper/Logging/LogFormat.h"
 #include "Core/Helper/TextHelpers/StringConversion.h"
 
-#include <boost/algorithm/string/predicate.hpp>
-#include <boost/algorithm/string/trim.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/weak_ptr.hpp>
@@ -126,6 +124,8 @@ bool HttpTunnelRequest::SetUp(const std::string& host, uint16_t port, const std:
     ok = ok && curl_easy_setopt(curl, CURLOPT_PROXY, proxyUrl.c_str()) == CURLE_OK;
     ok = ok && curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(proxy.GetPort())) == CURLE_OK;
     ok = ok && curl_easy_setopt(curl, CURLOPT_HTTPPROXYTUNNEL, 1L) == CURLE_OK;
+    // The configured proxy is used for every host, whatever no_proxy says.
+    ok = ok && curl_easy_setopt(curl, CURLOPT_NOPROXY, "") == CURLE_OK;
     if (proxy.GetUser())
     {
       std::string user = kxstd::WStringToUtf8(*proxy.GetUser());
@@ -152,25 +152,10 @@ bool HttpTunnelRequest::SetUp(const std::string& host, uint16_t port, const std:
 std::size_t HttpTunnelRequest::HeaderCallback(char* buffer, std::size_t size, std::size_t count, void* self)
 {
   const std::size_t bytes = size * count;
-  static_cast<HttpTunnelRequest*>(self)->AddHeaderLine(std::string(buffer, bytes));
+  HttpTunnelRequest& request = *static_cast<HttpTunnelRequest*>(self);
+  std::lock_guard<std::mutex> lock(request.m_Mutex);
+  request.m_Headers.AddLine(std::string(buffer, bytes));
   return bytes;
-}
-
-void HttpTunnelRequest::AddHeaderLine(const std::string& line)
-{
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  if (boost::algorithm::starts_with(line, "HTTP/"))
-  {
-    m_Headers.clear();
-    m_HeaderBytes = 0;
-    return;
-  }
-  const std::size_t colon = line.find(':');
-  if (colon == std::string::npos || m_HeaderBytes + line.size() > MaxHeaderBytes)
-    return;
-  m_HeaderBytes += line.size();
-  m_Headers.emplace_back(boost::algorithm::trim_copy(line.substr(0, colon)),
-                         boost::algorithm::trim_copy(line.substr(colon + 1)));
 }
 
 void HttpTunnelRequest::Collect(int curlCode)
@@ -256,11 +241,7 @@ TunnelSocket HttpTunnelRequest::GetTunnelSocket()
 std::vector<std::string> HttpTunnelRequest::GetResponseHeader(const std::string& name) const
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  std::vector<std::string> values;
-  for (const auto& header : m_Headers)
-    if (boost::algorithm::iequals(header.first, name))
-      values.push_back(header.second);
-  return values;
+  return m_Headers.Get(name);
 }
 
 int HttpTunnelRequest::GetResponseCode() const

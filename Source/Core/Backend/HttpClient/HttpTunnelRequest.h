@@ -5,6 +5,7 @@
 // connected socket is then handed over as a duplicate descriptor. The connect limit runs on a
 // deadline timer of the client's timer factory.
 
+#include "Core/Backend/HttpClient/HttpResponseHeaders.h"
 #include "Core/Network/DadiVor/HttpClient/HttpClientOptions.h"
 #include "Core/Network/DadiVor/HttpClient/HttpRequestOptions.h"
 #include "Core/Network/DadiVor/HttpClient/IHttpRequest.h"
@@ -35,9 +36,6 @@ class CurlMultiLoop;
 class HttpTunnelRequest : public IHttpRequest, public boost::enable_shared_from_this<HttpTunnelRequest>
 {
 public:
-  // Response headers kept per request; a proxy that sends more is cut off there.
-  static constexpr std::size_t MaxHeaderBytes = 64 * 1024;
-
   HttpTunnelRequest(boost::asio::io_context& ioService, std::weak_ptr<CurlMultiLoop> loop,
                     const HttpClientOptions& clientOptions, const HttpRequestOptions& requestOptions);
   ~HttpTunnelRequest() override;
@@ -59,7 +57,6 @@ public:
 
 private:
   static std::size_t HeaderCallback(char* buffer, std::size_t size, std::size_t count, void* self);
-  void AddHeaderLine(const std::string& line);
   void Abort(int result);
   bool SetUp(const std::string& host, uint16_t port, const std::vector<std::string>& headers);
 
@@ -76,9 +73,8 @@ private:
   HttpRequestCallbacks m_Callbacks;
   int m_Result = TransferResultRunning;
   int m_ResponseCode = 0;
-  // The header lines of the last response only (a 407 followed by a retry keeps the retry's).
-  std::vector<std::pair<std::string, std::string>> m_Headers;
-  std::size_t m_HeaderBytes = 0;
+  // The last response's only (a 407 followed by a retry keeps the retry's).
+  HttpResponseHeaders m_Headers;
   uint64_t m_Uploaded = 0;
   uint64_t m_Downloaded = 0;
   TunnelSocket m_Socket;
