@@ -38,7 +38,7 @@ using boost::asio::ip::tcp;
 namespace Port443ConnectionTestsDetail
 {
 
-struct Results
+struct ConnectOutcomes
 {
   void Add(ConnectResult result)
   {
@@ -55,9 +55,9 @@ struct Results
   std::vector<ConnectResult> results;
 };
 
-const kxhelper::ProxyOptions Proxy(L"10.9.8.7", 3128, boost::none, boost::none);
-const kxhelper::ProxyOptions Credentials(L"10.9.8.7", 3128, std::wstring(L"alice"), std::wstring(L"s3cret"));
-const std::string Challenge = "Basic realm=\"corp\"";
+const kxhelper::ProxyOptions ProxyWithoutCredentials(L"10.9.8.7", 3128, boost::none, boost::none);
+const kxhelper::ProxyOptions ProxyWithCredentials(L"10.9.8.7", 3128, std::wstring(L"alice"), std::wstring(L"s3cret"));
+const std::string BasicChallenge = "Basic realm=\"corp\"";
 
 } // namespace Port443ConnectionTestsDetail
 
@@ -109,7 +109,7 @@ protected:
       std::make_shared<zeliotest::ManualDeadlineTimerFactory>();
   FakeHttpClientFactory::Installed m_Factory;
   boost::shared_ptr<FakeCarrier> m_Carrier;
-  Results m_Results;
+  ConnectOutcomes m_Results;
   std::vector<boost::shared_ptr<Port443Connection>> m_Connections;
 };
 
@@ -125,8 +125,8 @@ TEST_F(Port443ConnectionTest, TunnelsToPort443OfTheHostWithTheCallersLimitAndPro
   };
   const Row rows[] = {
       {"router7.example.net", 5938, boost::none, 5, "router7.example.net"},
-      {"10.1.2.3", 443, Proxy, 12, "10.1.2.3"},
-      {"::1", 5938, Proxy, 5, "[::1]"},
+      {"10.1.2.3", 443, ProxyWithoutCredentials, 12, "10.1.2.3"},
+      {"::1", 5938, ProxyWithoutCredentials, 5, "[::1]"},
       {"2001:db8::5", 80, boost::none, 1, "[2001:db8::5]"},
   };
   for (std::size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i)
@@ -159,7 +159,7 @@ TEST_F(Port443ConnectionTest, TakesOverTheTunnelSocketAndReleasesClientAndReques
   tcp::socket peer(io);
   acceptor.accept(peer);
 
-  const auto connection = Connect("router.example.net", 5938, Proxy);
+  const auto connection = Connect("router.example.net", 5938, ProxyWithoutCredentials);
   boost::weak_ptr<FakeHttpRequest> request = Request(1);
   boost::weak_ptr<FakeHttpClient> client = m_Factory->Clients().at(0);
   request.lock()->FinishWithSocket(kxhttp::TunnelSocket(tunnelEnd.release()));
@@ -190,26 +190,26 @@ TEST_F(Port443ConnectionTest, ProxyAuthenticationAsksTheDialogAndRetriesOnTheSam
 {
   zeliotest::LogCapture log;
   FakeProxyAuthenticationDialog dialog;
-  const auto connection = Connect("router.example.net", 5938, Proxy);
+  const auto connection = Connect("router.example.net", 5938, ProxyWithoutCredentials);
   Request(1)->FinishWithStatus(
-      407, {{"Via", "1.1 proxy"}, {"proxy-authenticate", Challenge}, {"Proxy-Authenticate", "NTLM"}});
+      407, {{"Via", "1.1 proxy"}, {"proxy-authenticate", BasicChallenge}, {"Proxy-Authenticate", "NTLM"}});
   ASSERT_TRUE(dialog.WaitForQuestions(1));
   EXPECT_EQ(dialog.Questions().at(0), L"Basic realm=\"corp\"");
   EXPECT_TRUE(log.Contains(L"Port443Connection::RequestFinishedCallback: proxy authentication failed, "
                            L"Proxy-Authenticate='Basic realm=\"corp\"'"));
 
-  // Credentials: a second request on the same client, with them.
-  dialog.Answer(0, true, Credentials);
+  // Credentials given: a second request on the same client, with them.
+  dialog.Answer(0, true, ProxyWithCredentials);
   const auto second = Request(2);
   ASSERT_TRUE(second);
   EXPECT_EQ(m_Factory->Clients().size(), 1u);
   EXPECT_TRUE(m_Factory->Clients().at(0)->ProxyChanges() ==
-              (std::vector<boost::optional<kxhelper::ProxyOptions>>{Credentials}));
+              (std::vector<boost::optional<kxhelper::ProxyOptions>>{ProxyWithCredentials}));
   EXPECT_EQ(second->Host(), "router.example.net");
   EXPECT_TRUE(m_Results.Get().empty());
 
   // Refused again, and the user cancels: the connect fails and the connection closes.
-  second->FinishWithStatus(407, {{"Proxy-Authenticate", Challenge}});
+  second->FinishWithStatus(407, {{"Proxy-Authenticate", BasicChallenge}});
   ASSERT_TRUE(dialog.WaitForQuestions(2));
   dialog.Answer(1, false);
   ASSERT_TRUE(WaitForResults(1));
@@ -245,8 +245,8 @@ TEST_F(Port443ConnectionTest, FailuresEndTheConnectAtOnceWithoutAskingOrWaiting)
     std::unique_ptr<FakeProxyAuthenticationDialog> dialog;
     if (row.dialogInstalled)
       dialog = std::make_unique<FakeProxyAuthenticationDialog>();
-    const auto connection = Connect("router.example.net", 5938, Proxy);
-    Request(1, i)->FinishWithStatus(row.status, {{"Proxy-Authenticate", Challenge}});
+    const auto connection = Connect("router.example.net", 5938, ProxyWithoutCredentials);
+    Request(1, i)->FinishWithStatus(row.status, {{"Proxy-Authenticate", BasicChallenge}});
     ASSERT_TRUE(WaitForResults(1));
     EXPECT_EQ(m_Results.Get().at(0), ConnectResult::Failed);
     EXPECT_TRUE(log.Contains(row.line));
@@ -270,12 +270,12 @@ TEST_F(Port443ConnectionTest, ClosingCancelsTheRequestAndDropsALateAnswer)
   }
   {
     // Closed while the dialog is open; the user answers afterwards.
-    const auto connection = Connect("router.example.net", 5938, Proxy);
-    Request(1, 1)->FinishWithStatus(407, {{"Proxy-Authenticate", Challenge}});
+    const auto connection = Connect("router.example.net", 5938, ProxyWithoutCredentials);
+    Request(1, 1)->FinishWithStatus(407, {{"Proxy-Authenticate", BasicChallenge}});
     ASSERT_TRUE(dialog.WaitForQuestions(1));
     connection->Close(false);
     EXPECT_TRUE(zeliotest::WaitUntil([&] { return !ConnectionManager::FindConnection(connection->GetID()); }));
-    EXPECT_TRUE(dialog.Answer(0, true, Credentials));
+    EXPECT_TRUE(dialog.Answer(0, true, ProxyWithCredentials));
     const auto client = m_Factory->Clients().at(1);
     EXPECT_FALSE(zeliotest::WaitUntil([&] { return client->Requests().size() > 1; }, std::chrono::milliseconds(200)));
     EXPECT_TRUE(client->ProxyChanges().empty());
