@@ -14,6 +14,7 @@
 #include "Core/Network/DadiVor/Connection/ReliableSocketSendQueue.h"
 #include "Core/Network/DadiVor/Settings/AsioSettings.h"
 #include "Core/Network/DadiVor/Tcp/CTcpConnection.h"
+#include "Core/Network/DadiVor/Tcp/Port443Connection.h"
 #include "Core/Network/DadiVor/Tcp/SendBufferOptimizer.h"
 
 #include <boost/asio/io_context.hpp>
@@ -100,13 +101,16 @@ CTcpConnectionBase::CreateConnectionOutgoing(uint32_t protocol, SessionType sess
   case ConnectionProtocol::RouterMaster:
     connection = boost::make_shared<CTcpConnection>(PortIndex_5937, protocol);
     break;
+  case ConnectionProtocol::Port443:
+    connection = boost::make_shared<Port443Connection>();
+    break;
   case ConnectionProtocol::FlashPolicy:
     throw kxstd::CException("Flash Not implemented");
   case ConnectionProtocol::RouterMasterSsl:
     throw kxstd::CException("SSL deactivated");
   default:
-    // Http, Port443 and HttpFast have their connection classes in the HTTP tunnel and port-443
-    // share, which this build does not hold yet; they answer like an unknown protocol.
+    // Http and HttpFast have their connection classes in the HTTP tunnel share, which this build
+    // does not hold yet; they answer like an unknown protocol.
     kxhelper::LogF(400, L"CTcpConnectionBase[%1%]::CreateConnectionOutgoing(): Unknown protocol: %2%", 0, protocol);
     return connection;
   }

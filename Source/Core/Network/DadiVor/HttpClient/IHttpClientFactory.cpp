@@ -1,0 +1,8 @@
+#include "Core/Network/DadiVor/HttpClient/IHttpClientFactory.h"
+
+namespace kxhttp
+{
+
+IHttpClientFactory::~IHttpClientFactory() = default;
+
+} // namespace kxhttp
