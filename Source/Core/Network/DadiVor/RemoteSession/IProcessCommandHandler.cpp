@@ -266,14 +266,20 @@ void IProcessCommandHandler::ProcessGatewayCommand(const kxhelper::CCommand& com
     CmdRequestUdpToRouter(command);
     return;
   default:
-    break;
+    UnknownCommand(command, carrier, ack);
+    return;
   }
-  if (GetLogLevel() <= 400)
-    LogF(400,
-         L"IProcessCommandHandler[%1%]::ProcessGatewayCommand(): Receive Unknown Command: %2%, ClientID %3%, "
-         L"ClientIP: %4%",
-         m_Session.GetRemoteSessionNumber(), GetCommandTypeName(command.type), m_Session.GetClientID(),
-         GetCarrierAddressText(carrier));
+}
+
+void IProcessCommandHandler::UnknownCommand(const kxhelper::CCommand& command, kxhelper::CarrierType carrier,
+                                            const boost::shared_ptr<kxhelper::CRCmdAck>& ack)
+{
+  if (kxhelper::GetLogLevel() <= 400)
+    kxhelper::LogF(400,
+                   L"IProcessCommandHandler[%1%]::ProcessGatewayCommand(): Receive Unknown Command: %2%, ClientID "
+                   L"%3%, ClientIP: %4%",
+                   m_Session.GetRemoteSessionNumber(), kxhelper::GetCommandTypeName(command.type),
+                   m_Session.GetClientID(), GetCarrierAddressText(carrier));
   if (ack)
     ack->SetResult(IProcessCommandHandlerDetail::EmptyPayload(), kxrcmd::AckNotHandled);
 }
@@ -921,15 +927,10 @@ void IProcessCommandHandler::ProcessRouterCmdBCmd(const ReceivedRouterBCmd& reco
     record.Ack->SetResult(Detail::EmptyPayload(), kxrcmd::AckNotHandled);
 }
 
-void DispatchReceivedCommand(IProcessCommandHandler& handler, const kxhelper::CCommand& command,
-                             kxhelper::CarrierType carrier)
+void DispatchDataCommand(IProcessCommandHandler& handler, const kxhelper::CCommand& command,
+                         kxhelper::CarrierType carrier)
 {
   using namespace kxhelper;
-  if (command.type <= 89)
-  {
-    handler.ProcessGatewayCommand(command, carrier, boost::shared_ptr<CRCmdAck>());
-    return;
-  }
   switch (command.type)
   {
   case CMD_DATA_STREAM:
@@ -951,5 +952,7 @@ void DispatchReceivedCommand(IProcessCommandHandler& handler, const kxhelper::CC
     return;
   }
 }
+
+const boost::shared_ptr<kxhelper::CRCmdAck> IProcessCommandHandler::NoAck;
 
 } // namespace kxdadivor

@@ -11,6 +11,7 @@
 // Runs on the session's strand only (the relay calls back on the same thread), so the bucket
 // bookkeeping has no lock.
 
+#include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/Carrier/CarrierType.h"
 #include "Core/Network/DadiVor/SteadyMicroClock.h"
 
@@ -30,7 +31,6 @@ class IStrand;
 
 namespace kxhelper
 {
-class CCommand;
 class CRCmdAck;
 struct tRouterCmd;
 } // namespace kxhelper
@@ -161,6 +161,9 @@ public:
   void ProcessRouterCmdBCmd(const ReceivedRouterBCmd& record);
 
   IRemoteSession& GetSession() const { return m_Session; }
+  // The empty acknowledgement of commands that came without one (no function-local static: its
+  // guard would be checked for every received command).
+  static const boost::shared_ptr<kxhelper::CRCmdAck> NoAck;
   // Empty when no relay factory is installed.
   IRouterCommandHandlerRelay* GetRouterCommandHandler() const { return m_RouterCommandHandler.get(); }
   // The clock of the bucket durations (tests move it themselves).
@@ -183,6 +186,9 @@ private:
     uint64_t bytes = 0;
   };
 
+  // Kept out of the dispatch, so that the common path stays small.
+  __attribute__((noinline)) void UnknownCommand(const kxhelper::CCommand& command, kxhelper::CarrierType carrier,
+                                                const boost::shared_ptr<kxhelper::CRCmdAck>& ack);
   // The "not implemented" line of an operation.
   static void NotImplemented(const wchar_t* operation);
   void RouterNotImplemented(const wchar_t* operation, const ReceivedRouterBCmd& record) const;
@@ -200,10 +206,20 @@ private:
   uint64_t m_MeasuredTime = 0;
 };
 
+// Types above 89: the data-stream types to their operations, every other to ProcessRoutedData.
+void DispatchDataCommand(IProcessCommandHandler& handler, const kxhelper::CCommand& command,
+                         kxhelper::CarrierType carrier);
+
 // The session's routing of a received command to its handler: types 89 and below to
-// ProcessGatewayCommand (without acknowledgement), the data-stream types to their operations,
-// every other type to ProcessRoutedData.
-void DispatchReceivedCommand(IProcessCommandHandler& handler, const kxhelper::CCommand& command,
-                             kxhelper::CarrierType carrier);
+// ProcessGatewayCommand (without acknowledgement), the others by DispatchDataCommand. Inline:
+// it runs for every received command.
+inline void DispatchReceivedCommand(IProcessCommandHandler& handler, const kxhelper::CCommand& command,
+                                    kxhelper::CarrierType carrier)
+{
+  if (command.type <= 89)
+    handler.ProcessGatewayCommand(command, carrier, IProcessCommandHandler::NoAck);
+  else
+    DispatchDataCommand(handler, command, carrier);
+}
 
 } // namespace kxdadivor
