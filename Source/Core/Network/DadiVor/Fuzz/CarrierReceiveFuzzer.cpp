@@ -152,6 +152,16 @@ public:
     ++ended;
   }
   kxasyncwrapper::IStrand& GetStrand() override { return strand; }
+  void setClientID(uint32_t) override {}
+  void SetIdentification(const Identification&) override {}
+  void SetFeatureFlags(uint32_t flags) override { m_Features = flags; }
+  void SetSupportsEndSession(bool value) override { m_SupportsEndSession = value; }
+  void SetSessionID(uint32_t, uint16_t) override {}
+  std::pair<uint32_t, uint16_t> GetOrCreateSessionID() override { return {0, 0}; }
+  boost::shared_ptr<kxdadivor::ICarrier> GetCarrier(kxhelper::CarrierType) const override
+  {
+    return boost::shared_ptr<kxdadivor::ICarrier>();
+  }
 
   DrainedStrand strand;
   boost::weak_ptr<kxdadivor::Carrier> carrier;

@@ -17,6 +17,7 @@ CongestionControl::CongestionControl(uint64_t highWaterMark, uint64_t lowWaterMa
   : m_HighWaterMark(highWaterMark)
   , m_LowWaterMark(lowWaterMark)
   , m_Carrier(carrier)
+  , m_TickClock(&kxhelper::GetTickCountMs)
 {
 }
 
@@ -25,7 +26,7 @@ void CongestionControl::BytesToSend(uint64_t bytes)
   m_OutstandingBytes += bytes;
   if (m_OutstandingBytes > 20 * m_HighWaterMark)
   {
-    const uint64_t now = kxhelper::GetTickCountMs();
+    const uint64_t now = m_TickClock();
     if (now - m_LastOverloadLog > 1000)
     {
       m_LastOverloadLog = now;

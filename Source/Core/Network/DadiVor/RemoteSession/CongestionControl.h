@@ -8,6 +8,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 namespace kxdadivor
@@ -28,6 +29,8 @@ public:
   void BytesWereSent(uint64_t bytes);
   // Where the notices go; an empty pointer stops them.
   void SetSender(const boost::weak_ptr<IRemoteSender>& sender);
+  // Milliseconds of the monotonic clock that throttles the overload line (tests move it).
+  void SetTickClock(std::function<uint64_t()> clock) { m_TickClock = std::move(clock); }
 
   bool IsCongested() const { return m_Congested; }
   uint64_t GetOutstandingBytes() const { return m_OutstandingBytes; }
@@ -44,6 +47,7 @@ private:
   boost::weak_ptr<IRemoteSender> m_Sender;
   Carrier* m_Carrier;
   uint64_t m_LastOverloadLog = 0;
+  std::function<uint64_t()> m_TickClock;
 };
 
 } // namespace kxdadivor

@@ -42,6 +42,7 @@ namespace kxdadivor
 
 class CarrierDeactivationState;
 class CarrierProducerContainer;
+class ICarrier;
 class IProcessCommandHandler;
 
 using SendHandler = std::function<void(const boost::system::error_code&)>;
@@ -121,6 +122,18 @@ public:
                             bool endSession) = 0;
   // Serialises all carrier and sending work of the session.
   virtual kxasyncwrapper::IStrand& GetStrand() = 0;
+
+  // What the process command handler sets and asks during identification and carrier forwarding.
+  // A client ID is taken only while none or the same is set; 0 is never taken.
+  virtual void setClientID(uint32_t clientID) = 0;
+  virtual void SetIdentification(const Identification& identification) = 0;
+  virtual void SetFeatureFlags(uint32_t flags) = 0;
+  virtual void SetSupportsEndSession(bool value) = 0;
+  virtual void SetSessionID(uint32_t sessionID, uint16_t reconnectCheck) = 0;
+  // Session ID and reconnect check, drawn when none is assigned yet.
+  virtual std::pair<uint32_t, uint16_t> GetOrCreateSessionID() = 0;
+  // The carrier of that physical type; empty when there is none.
+  virtual boost::shared_ptr<ICarrier> GetCarrier(kxhelper::CarrierType carrierType) const = 0;
 };
 
 // "SessionType_Unknown" ... "SessionType_KeepAliveRequest"; "SessionType_?" for other values.

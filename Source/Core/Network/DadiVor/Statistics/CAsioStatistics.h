@@ -25,6 +25,9 @@ public:
   static constexpr uint32_t GaugeCount = 42;
   // Gauge 0, "Active KeepAlives".
   static constexpr uint32_t ActiveKeepAlivesGauge = 0;
+  // Counters 19 "Recv RCmd Ack" and 20 "Recv RCmd NoRoute".
+  static constexpr uint32_t RecvRCmdAckCounter = 19;
+  static constexpr uint32_t RecvRCmdNoRouteCounter = 20;
   // The number of no gauge (the UDP port index has no IPv6 gauge).
   static constexpr uint32_t NoGauge = 0xFFFFFFFF;
   // Port indexes 0 to 7: ports 80, 443, 843, 5938, 5937, 5936, UDP and 8080.

@@ -57,6 +57,9 @@ public:
       m_Counters[entry.decrementLink].value.fetch_add(1, std::memory_order_relaxed);
     return entry.value.fetch_sub(1, std::memory_order_relaxed) - 1;
   }
+  // The same operations under the names the routing and session code use.
+  int64_t IncrementGauge(uint32_t gauge) { return IncreaseGauge(gauge); }
+  int64_t DecrementGauge(uint32_t gauge) { return DecreaseGauge(gauge); }
   int64_t GetGauge(uint32_t gauge) const
   {
     return IsGauge(gauge) ? m_Gauges[gauge].value.load(std::memory_order_relaxed) : 0;

@@ -66,10 +66,72 @@ size_t FakeRemoteSession::GetEndedCount() const
 }
 
 void FakeRemoteSession::SendCmd(const kxhelper::CCommand& command, const kxdadivor::SendHandler&,
-                                const kxdadivor::SendHandler&, kxhelper::CarrierType)
+                                const kxdadivor::SendHandler&, kxhelper::CarrierType carrierType)
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
   sentCommands.push_back(command);
+  m_SentCarrierTypes.push_back(carrierType);
+}
+
+std::vector<kxhelper::CCommand> FakeRemoteSession::GetSentCommands() const
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return sentCommands;
+}
+
+std::vector<kxhelper::CarrierType> FakeRemoteSession::GetSentCarrierTypes() const
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_SentCarrierTypes;
+}
+
+FakeRemoteSession::Identification FakeRemoteSession::GetIdentification() const
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_Identification;
+}
+
+void FakeRemoteSession::SetIdentification(const Identification& identification)
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Identification = identification;
+  ++identificationsSet;
+}
+
+void FakeRemoteSession::setClientID(uint32_t clientID)
+{
+  uint32_t current = m_ClientID;
+  if (clientID != 0 && (current == 0 || current == clientID) && m_ClientID.compare_exchange_strong(current, clientID))
+    ++clientIDsSet;
+}
+
+std::pair<uint32_t, uint16_t> FakeRemoteSession::GetSessionID() const
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_SessionID;
+}
+
+void FakeRemoteSession::SetSessionID(uint32_t sessionID, uint16_t reconnectCheck)
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_SessionID = {sessionID, reconnectCheck};
+}
+
+std::pair<uint32_t, uint16_t> FakeRemoteSession::GetOrCreateSessionID()
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  if (m_SessionID.first == 0)
+    m_SessionID = {10000001, 4711};
+  ++sessionIDsCreated;
+  return m_SessionID;
+}
+
+boost::shared_ptr<kxdadivor::ICarrier> FakeRemoteSession::GetCarrier(kxhelper::CarrierType carrierType) const
+{
+  const boost::shared_ptr<kxdadivor::Carrier> carrier = m_Carrier.lock();
+  if (carrier && carrier->GetCarrierType() == carrierType)
+    return carrier;
+  return boost::shared_ptr<kxdadivor::ICarrier>();
 }
 
 boost::asio::ip::address FakeRemoteSession::GetRemoteAddress(kxhelper::CarrierType) const

@@ -68,8 +68,6 @@ public:
   // The carrier whose own commands come back to it.
   void SetCarrier(const boost::shared_ptr<kxdadivor::Carrier>& carrier) { m_Carrier = carrier; }
   void SetClientID(uint32_t id) { m_ClientID = id; }
-  void SetFeatureFlags(uint32_t flags) { m_FeatureFlags = flags; }
-  void SetSupportsEndSession(bool value) { m_SupportsEndSession = value; }
 
   std::vector<Received> GetReceived() const;
   std::vector<uint16_t> GetReceivedTypes() const;
@@ -83,8 +81,8 @@ public:
   uint32_t GetClientID() const override { return m_ClientID; }
   kxdadivor::SessionType GetSessionType() const override { return m_Type; }
   kxdadivor::Direction GetDirection() const override { return m_Direction; }
-  Identification GetIdentification() const override { return Identification{{7, 0, 400, 2, 41, 0, 0, 0}}; }
-  std::pair<uint32_t, uint16_t> GetSessionID() const override { return {12345678, 99}; }
+  Identification GetIdentification() const override;
+  std::pair<uint32_t, uint16_t> GetSessionID() const override;
   uint32_t GetReceiveBufferSize() const override { return 65536; }
   void AddFeatureFlags(uint32_t flags) override { m_FeatureFlags |= flags; }
   bool HasFeatureFlags(uint32_t mask) const override { return (m_FeatureFlags & mask) == mask; }
@@ -96,6 +94,23 @@ public:
   void CarrierEnded(kxhelper::CarrierType carrierType,
                     const boost::shared_ptr<kxdadivor::CarrierDeactivationState>& state, bool endSession) override;
   kxasyncwrapper::IStrand& GetStrand() override { return *m_Strand; }
+  // Records each change; the client ID is taken as the session does (only while 0 or equal).
+  void setClientID(uint32_t clientID) override;
+  void SetIdentification(const Identification& identification) override;
+  void SetFeatureFlags(uint32_t flags) override { m_FeatureFlags = flags; }
+  void SetSupportsEndSession(bool value) override { m_SupportsEndSession = value; }
+  void SetSessionID(uint32_t sessionID, uint16_t reconnectCheck) override;
+  std::pair<uint32_t, uint16_t> GetOrCreateSessionID() override;
+  // The carrier set with SetCarrier when its type matches.
+  boost::shared_ptr<kxdadivor::ICarrier> GetCarrier(kxhelper::CarrierType carrierType) const override;
+
+  uint32_t GetFeatureFlags() const { return m_FeatureFlags; }
+  // Copies of what went through SendCmd, with the carrier types asked for.
+  std::vector<kxhelper::CCommand> GetSentCommands() const;
+  std::vector<kxhelper::CarrierType> GetSentCarrierTypes() const;
+  std::atomic<int> identificationsSet{0};
+  std::atomic<int> clientIDsSet{0};
+  std::atomic<int> sessionIDsCreated{0};
 
   // Counts of everything handed to ProcessCommand; with recordPayloads false nothing else is kept
   // (benchmarks).
@@ -120,6 +135,9 @@ private:
   mutable std::mutex m_Mutex;
   std::vector<Received> m_Received;
   std::vector<Ended> m_Ended;
+  std::vector<kxhelper::CarrierType> m_SentCarrierTypes;
+  Identification m_Identification{{7, 0, 400, 2, 41, 0, 0, 0}};
+  std::pair<uint32_t, uint16_t> m_SessionID{12345678, 99};
 };
 
 } // namespace DadiVorTests

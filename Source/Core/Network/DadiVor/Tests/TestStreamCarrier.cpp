@@ -139,14 +139,18 @@ void TestStreamCarrier::SendCompleteQueue(bool)
     }
   }
   const boost::shared_ptr<TestStreamCarrier> self = boost::static_pointer_cast<TestStreamCarrier>(shared_from_this());
-  SendRawData(buffer, [self, batch](const boost::system::error_code& error) {
-    self->GetStrand().Post([self, batch, error]() { self->WriteCompleted(batch, error); });
+  const uint64_t bytes = buffer->Size();
+  m_CongestionControl.BytesToSend(bytes);
+  SendRawData(buffer, [self, batch, bytes](const boost::system::error_code& error) {
+    self->GetStrand().Post([self, batch, bytes, error]() { self->WriteCompleted(batch, bytes, error); });
   });
 }
 
-void TestStreamCarrier::WriteCompleted(const std::vector<Entry>& batch, const boost::system::error_code& error)
+void TestStreamCarrier::WriteCompleted(const std::vector<Entry>& batch, uint64_t bytes,
+                                       const boost::system::error_code& error)
 {
   m_Sending = false;
+  m_CongestionControl.BytesWereSent(bytes);
   for (const Entry& entry : batch)
   {
     Complete(entry.handler, error);

@@ -4,7 +4,8 @@
 // carrier benchmark need one: a send queue (urgent commands first), V2 numbering of every
 // acknowledged command type with the receive position as acknowledgement number, a send cache
 // released by the peer's acknowledgements, a CMD_ACK whenever a numbered command arrives while
-// nothing is queued, and one write per queue to the first connection.
+// nothing is queued, and one write per queue to the first connection; the congestion control
+// counts each write from its hand-over to its completion, as the TCP carrier does.
 
 #include "Core/Network/DadiVor/Carrier/Carrier.h"
 
@@ -79,7 +80,7 @@ private:
     Handler handler;
     Handler ackHandler;
   };
-  void WriteCompleted(const std::vector<Entry>& batch, const boost::system::error_code& error);
+  void WriteCompleted(const std::vector<Entry>& batch, uint64_t bytes, const boost::system::error_code& error);
 
   Options m_Options;
   std::deque<Entry> m_SendQueue;
