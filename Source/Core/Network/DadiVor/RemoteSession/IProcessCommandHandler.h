@@ -9,12 +9,20 @@
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/core/noncopyable.hpp>
+#include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+
+namespace kxhelper
+{
+class CCommand;
+class CRCmdAck;
+} // namespace kxhelper
 
 namespace kxdadivor
 {
 
+class ICarrier;
 class IRemoteSession;
 
 class IProcessCommandHandler : private boost::noncopyable
@@ -31,6 +39,18 @@ public:
   virtual void NotifyLastConnectionRemoved();
   // A carrier received the partner's CMD_ENDSESSION with this reason; nothing.
   virtual void NotifyEndSessionReceived(kxhelper::CarrierType carrier, uint32_t reason);
+
+  // What the remote session calls: its dispatch of received commands by type, and the end of its
+  // last carrier. The command-type table behind ProcessGatewayCommand comes with the handler.
+  virtual void ProcessGatewayCommand(const kxhelper::CCommand& command, kxhelper::CarrierType carrier,
+                                     const boost::shared_ptr<kxhelper::CRCmdAck>& ack);
+  virtual void ProcessRoutedData(const kxhelper::CCommand& command, kxhelper::CarrierType carrier);
+  virtual void CmdDataStream(const kxhelper::CCommand& command, kxhelper::CarrierType carrier);
+  virtual void CmdDataBucketStream(const kxhelper::CCommand& command, kxhelper::CarrierType carrier);
+  virtual void CmdDataBucketStreamAck(const kxhelper::CCommand& command, kxhelper::CarrierType carrier);
+  virtual void CmdDataDirected(const kxhelper::CCommand& command, kxhelper::CarrierType carrier);
+  virtual void RemoteSessionEnded(const boost::shared_ptr<ICarrier>& carrier, bool forced);
+  virtual void CancelTimers();
 
 protected:
   IRemoteSession& m_Session;
