@@ -9,7 +9,8 @@ void FakeCarrierProducerContainer::RequestNewCarrier(kxhelper::CarrierType type,
                                                      const RequestHandler& handler)
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  m_Requests.push_back(Request{type, activePartner, handler});
+  // The history keeps no handler: a handler holds its session.
+  m_Requests.push_back(Request{type, activePartner, RequestHandler()});
   m_Open.push_back(Request{type, activePartner, handler});
 }
 
@@ -23,6 +24,13 @@ std::vector<FakeCarrierProducerContainer::Request> FakeCarrierProducerContainer:
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
   return m_Requests;
+}
+
+void FakeCarrierProducerContainer::DropOpenRequests()
+{
+  std::vector<Request> dropped;
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  dropped.swap(m_Open);
 }
 
 std::vector<uint16_t> FakeCarrierProducerContainer::CommandTypes() const

@@ -32,6 +32,9 @@ public:
   bool Answer(kxhelper::CarrierType type, const boost::shared_ptr<kxdadivor::ICarrier>& carrier,
               const Continuation& next);
 
+  // Forgets the requests not answered (their handlers hold the session).
+  void DropOpenRequests();
+
   std::atomic<int> stops{0};
 
 private:

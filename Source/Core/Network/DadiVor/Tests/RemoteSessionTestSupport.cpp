@@ -207,6 +207,7 @@ SessionUnderTest::~SessionUnderTest()
     return;
   Settle();
   container->Clear();
+  producers->DropOpenRequests();
   kxdadivor::RemoteSessionManager::RemoveRemoteSession(*session);
 }
 
