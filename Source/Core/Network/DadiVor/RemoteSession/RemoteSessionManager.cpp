@@ -127,10 +127,11 @@ boost::shared_ptr<IRemoteSession> FindFirstBySessionID(ManagerState& state, uint
     return boost::shared_ptr<IRemoteSession>();
   std::lock_guard<std::mutex> lock(state.mapMutex);
   const auto& index = state.map.get<BySessionID>();
-  const auto entry = index.lower_bound(OrderedKey(sessionID, 0));
-  if (entry == index.end() || entry->sessionID.first != sessionID || !proof(*entry->session))
-    return boost::shared_ptr<IRemoteSession>();
-  return entry->session;
+  for (auto entry = index.lower_bound(OrderedKey(sessionID, 0));
+       entry != index.end() && entry->sessionID.first == sessionID; ++entry)
+    if (proof(*entry->session))
+      return entry->session;
+  return boost::shared_ptr<IRemoteSession>();
 }
 
 } // namespace RemoteSessionManagerDetail

@@ -48,7 +48,7 @@ public:
   static void UpdateRemoteSessionMap(const IRemoteSession& session, SessionIDKey sessionID);
 
   // The session of that ID whose reconnect check matches (a reconnect proves it); empty for ID 0,
-  // an unknown ID or a wrong check. With two records of the ID, the first keyed one.
+  // an unknown ID or a wrong check. Of two records of the ID, the first keyed one that matches.
   static boost::shared_ptr<IRemoteSession> FindRemoteSessionBySessionID(uint32_t sessionID, uint16_t reconnectCheck);
   // The session of that ID that the client of that ID opened from that address (a tunnel
   // request); empty otherwise.

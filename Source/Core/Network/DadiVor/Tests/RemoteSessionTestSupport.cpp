@@ -4,6 +4,7 @@
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Network/DadiVor/Carrier/CarrierDeactivationState.h"
 #include "Core/Network/DadiVor/RemoteSession/RemoteSessionManager.h"
+#include "Core/Network/DadiVor/Statistics/CAsioStatistics.h"
 
 #include <boost/make_shared.hpp>
 
@@ -132,7 +133,8 @@ void RecordingCarrier::StopCarrier(uint32_t reason)
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_StopReasons.push_back(reason);
   }
-  EndCarrier(false, boost::shared_ptr<kxdadivor::IConnection>());
+  if (!ignoreStop)
+    EndCarrier(false, boost::shared_ptr<kxdadivor::IConnection>());
 }
 
 bool RecordingCarrier::Activate()
@@ -201,6 +203,15 @@ SessionUnderTest::SessionUnderTest(kxdadivor::Direction direction, kxdadivor::Se
   Settle();
 }
 
+void SessionUnderTest::Release()
+{
+  first.reset();
+  session.reset();
+  handler = nullptr;
+  producers = nullptr;
+  container = nullptr;
+}
+
 SessionUnderTest::~SessionUnderTest()
 {
   if (!session)
@@ -229,6 +240,18 @@ boost::shared_ptr<RecordingCarrier> SessionUnderTest::AddProducedCarrier(kxhelpe
   producers->Answer(type, carrier, [](const boost::shared_ptr<kxdadivor::ICarrier>&, kxdadivor::ICarrierContainer&) {});
   Settle();
   return carrier;
+}
+
+ScopedAsioStatistics::ScopedAsioStatistics()
+  : previous(kxdadivor::GetAsioStatistics())
+  , statistics(boost::make_shared<kxdadivor::CAsioStatistics>())
+{
+  kxdadivor::SetAsioStatistics(statistics);
+}
+
+ScopedAsioStatistics::~ScopedAsioStatistics()
+{
+  kxdadivor::SetAsioStatistics(previous);
 }
 
 kxhelper::CCommand MakeCommand(uint16_t type, bool lossy)

@@ -17,6 +17,11 @@
 #include <string>
 #include <vector>
 
+namespace kxdadivor
+{
+class CAsioStatistics;
+}
+
 namespace DadiVorTests
 {
 
@@ -73,6 +78,8 @@ public:
 
   std::atomic<bool> ending{false};
   std::atomic<bool> ready{true};
+  // A stop is only recorded: the carrier does not end (a session that outlives a clear-all).
+  std::atomic<bool> ignoreStop{false};
   std::atomic<int> ends{0};
   std::atomic<int> activations{0};
   // The deactivation state handed to the session when the carrier ends (a plain one when empty).
@@ -94,6 +101,9 @@ public:
 // One RemoteSession created over a fake connection; its first carrier is a RecordingCarrier.
 struct SessionUnderTest
 {
+  // Lets go of the session without cleaning up: it lives as long as its carriers hold it.
+  void Release();
+
   explicit SessionUnderTest(kxdadivor::Direction direction = kxdadivor::Dir_Outgoing,
                             kxdadivor::SessionType type = kxdadivor::SessionType_RoutingSession,
                             bool udpConnection = false);
@@ -121,6 +131,16 @@ struct SessionUnderTest
   boost::shared_ptr<FakeConnection> connection;
   boost::shared_ptr<RecordingCarrier> first;
   boost::shared_ptr<kxdadivor::IRemoteSession> session;
+};
+
+// Installs a statistics object for one test and puts the earlier one back.
+struct ScopedAsioStatistics
+{
+  ScopedAsioStatistics();
+  ~ScopedAsioStatistics();
+
+  boost::shared_ptr<kxdadivor::CAsioStatistics> previous;
+  boost::shared_ptr<kxdadivor::CAsioStatistics> statistics;
 };
 
 // A CCommand of the type with one payload byte; lossy ones carry flag bit 2.

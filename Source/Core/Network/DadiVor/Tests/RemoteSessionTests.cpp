@@ -18,20 +18,6 @@ namespace DadiVorTests
 using kxdadivor::RemoteSessionManager;
 using kxhelper::CarrierType;
 
-// Installs a statistics object for one test and puts the earlier one back.
-struct ScopedAsioStatistics
-{
-  ScopedAsioStatistics()
-    : previous(kxdadivor::GetAsioStatistics())
-  {
-    kxdadivor::SetAsioStatistics(statistics);
-  }
-  ~ScopedAsioStatistics() { kxdadivor::SetAsioStatistics(previous); }
-
-  boost::shared_ptr<kxdadivor::CAsioStatistics> previous;
-  boost::shared_ptr<kxdadivor::CAsioStatistics> statistics = boost::make_shared<kxdadivor::CAsioStatistics>();
-};
-
 TEST(RemoteSession, CreationMakesTheConnectionTheActivatedPrimaryCarrierAndRegistersTheSession)
 {
   SessionUnderTest outgoing(kxdadivor::Dir_Outgoing, kxdadivor::SessionType_MasterConnect);
