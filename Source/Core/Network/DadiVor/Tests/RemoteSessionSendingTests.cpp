@@ -17,7 +17,7 @@ using kxhelper::CarrierType;
 namespace
 {
 
-std::vector<uint16_t> SentTypes(const RecordingCarrier& carrier)
+std::vector<uint16_t> SessionSentTypes(const RecordingCarrier& carrier)
 {
   std::vector<uint16_t> types;
   for (const RecordingCarrier::Send& send : carrier.Sends())
@@ -25,7 +25,7 @@ std::vector<uint16_t> SentTypes(const RecordingCarrier& carrier)
   return types;
 }
 
-bool Completed(const Completion& completion, int code)
+bool CompletedWith(const Completion& completion, int code)
 {
   return zeliotest::WaitUntil([&] { return completion.Count() == 1; }) &&
          completion.Error() == kxdadivor::error::make_error_code(code);
@@ -71,7 +71,7 @@ TEST(RemoteSessionSending, AllLossyBatchFailsItsAckHandlerInsteadOfNeverCallingI
   EXPECT_TRUE(lossy->Sends()[0].handler);
   EXPECT_FALSE(lossy->Sends()[0].ackHandler);
   EXPECT_TRUE(session.first->Sends().empty());
-  EXPECT_TRUE(Completed(ack, kxdadivor::error::ack_handler_needs_v2));
+  EXPECT_TRUE(CompletedWith(ack, kxdadivor::error::ack_handler_needs_v2));
 
   // Alone, a lossy command keeps both handlers on the lossy carrier.
   session.session->SendCmd(MakeCommand(24, true), handler.Handler(), ack.Handler(), CarrierType::BestCarrier);
@@ -100,8 +100,8 @@ TEST(RemoteSessionSending, MissingCarrierFailsBothHandlersWithCarrierMissing)
   SessionUnderTest session;
   Completion handler, ack;
   session.session->SendCmd(MakeCommand(20), handler.Handler(), ack.Handler(), CarrierType::UdpToPartner);
-  EXPECT_TRUE(Completed(handler, kxdadivor::error::carrier_missing));
-  EXPECT_TRUE(Completed(ack, kxdadivor::error::carrier_missing));
+  EXPECT_TRUE(CompletedWith(handler, kxdadivor::error::carrier_missing));
+  EXPECT_TRUE(CompletedWith(ack, kxdadivor::error::carrier_missing));
   EXPECT_TRUE(log.Contains(L"RemoteSession[" + std::to_wstring(session.session->GetRemoteSessionNumber()) +
                            L"]::HandleMissingCarrier(): Carrier UdpToPartner is null!"));
 }
@@ -122,21 +122,21 @@ TEST(RemoteSessionSending, SendsHeldDuringASwitchGoOutOnceWhenItEnds)
 
   session.container->EndSwitch(CarrierType::Router);
   session.Settle();
-  EXPECT_EQ(SentTypes(*session.first), (std::vector<uint16_t>{30, 32}));
-  EXPECT_EQ(SentTypes(*lossy), std::vector<uint16_t>{31});
+  EXPECT_EQ(SessionSentTypes(*session.first), (std::vector<uint16_t>{30, 32}));
+  EXPECT_EQ(SessionSentTypes(*lossy), std::vector<uint16_t>{31});
   session.session->SendPendingCmds();
   session.Settle();
-  EXPECT_EQ(SentTypes(*session.first), (std::vector<uint16_t>{30, 32}));
+  EXPECT_EQ(SessionSentTypes(*session.first), (std::vector<uint16_t>{30, 32}));
 
   // An ending carrier holds sends back as well.
   session.first->ending = true;
   session.session->SendCmd(MakeCommand(33), kxdadivor::SendHandler(), kxdadivor::SendHandler(), CarrierType::Router);
   session.Settle();
-  EXPECT_EQ(SentTypes(*session.first), (std::vector<uint16_t>{30, 32}));
+  EXPECT_EQ(SessionSentTypes(*session.first), (std::vector<uint16_t>{30, 32}));
   session.first->ending = false;
   session.session->SendPendingCmds();
   session.Settle();
-  EXPECT_EQ(SentTypes(*session.first), (std::vector<uint16_t>{30, 32, 33}));
+  EXPECT_EQ(SessionSentTypes(*session.first), (std::vector<uint16_t>{30, 32, 33}));
 }
 
 TEST(RemoteSessionSending, HeldSendsFailWithSessionEndingWhenTheSessionEnds)
@@ -149,13 +149,13 @@ TEST(RemoteSessionSending, HeldSendsFailWithSessionEndingWhenTheSessionEnds)
   EXPECT_EQ(heldHandler.Count(), 0);
 
   session.first->EndCarrier(false, nullptr);
-  EXPECT_TRUE(Completed(heldHandler, kxdadivor::error::remote_session_already_ending));
-  EXPECT_TRUE(Completed(heldAck, kxdadivor::error::remote_session_already_ending));
+  EXPECT_TRUE(CompletedWith(heldHandler, kxdadivor::error::remote_session_already_ending));
+  EXPECT_TRUE(CompletedWith(heldAck, kxdadivor::error::remote_session_already_ending));
 
   // Nothing will release a send held after the end either.
   Completion late;
   session.session->SendCmd(MakeCommand(41), late.Handler(), kxdadivor::SendHandler(), CarrierType::BestCarrier);
-  EXPECT_TRUE(Completed(late, kxdadivor::error::remote_session_already_ending));
+  EXPECT_TRUE(CompletedWith(late, kxdadivor::error::remote_session_already_ending));
 }
 
 } // namespace DadiVorTests
