@@ -477,7 +477,11 @@ void RemoteSession::SendCmdsInternal(const CommandsPtr& commands, const SendHand
 {
   if (carrierType != kxhelper::CarrierType::BestCarrier)
   {
-    SendGroup(commands, 0, commands->size(), handler, ackHandler, carrierType);
+    // A carrier completes nothing for an empty batch; the sender still learns that it is done.
+    if (commands->empty())
+      PostCompletions(handler, ackHandler, boost::system::error_code());
+    else
+      SendGroup(commands, 0, commands->size(), handler, ackHandler, carrierType);
     return;
   }
   if (commands->empty())

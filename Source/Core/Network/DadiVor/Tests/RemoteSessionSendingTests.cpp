@@ -92,6 +92,14 @@ TEST(RemoteSessionSending, EmptyBestCarrierBatchLogsAndSucceeds)
   EXPECT_FALSE(handler.Error());
   EXPECT_TRUE(log.Contains(
       L"RemoteSession::SendCmdsInternal: called with empty cmd vector! handler was set, ackHandler wasn't set"));
+
+  // For a named carrier too: the carrier would complete nothing.
+  Completion named, namedAck;
+  session.session->SendCmds(std::vector<kxhelper::CCommand>(), named.Handler(), namedAck.Handler(),
+                            CarrierType::PrimaryCarrier);
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return named.Count() == 1 && namedAck.Count() == 1; }));
+  EXPECT_FALSE(named.Error());
+  EXPECT_TRUE(session.first->Sends().empty());
 }
 
 TEST(RemoteSessionSending, MissingCarrierFailsBothHandlersWithCarrierMissing)
