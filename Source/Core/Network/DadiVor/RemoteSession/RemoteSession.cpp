@@ -668,7 +668,9 @@ void RemoteSession::AddRequestedCarrier(
     return;
   }
   m_CarrierContainer->Add(carrier);
-  next(carrier, *m_CarrierContainer);
+  // Producers always give a continuation (the activation); without one the carrier only joins.
+  if (next)
+    next(carrier, *m_CarrierContainer);
 }
 
 void RemoteSession::CarrierEnded(kxhelper::CarrierType carrierType,
