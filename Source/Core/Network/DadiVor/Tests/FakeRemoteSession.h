@@ -68,8 +68,8 @@ public:
   // The carrier whose own commands come back to it.
   void SetCarrier(const boost::shared_ptr<kxdadivor::Carrier>& carrier) { m_Carrier = carrier; }
   void SetClientID(uint32_t id) { m_ClientID = id; }
-  void SetFeatureFlags(uint32_t flags) { m_FeatureFlags = flags; }
-  void SetSupportsEndSession(bool value) { m_SupportsEndSession = value; }
+  void SetFeatureFlags(uint32_t flags) override { m_FeatureFlags = flags; }
+  void SetSupportsEndSession(bool value) override { m_SupportsEndSession = value; }
 
   std::vector<Received> GetReceived() const;
   std::vector<uint16_t> GetReceivedTypes() const;
@@ -77,6 +77,7 @@ public:
   size_t GetEndedCount() const;
   FakeProcessCommandHandler& GetHandler() { return m_Handler; }
 
+  using IRemoteSession::SendCmd;
   void SendCmd(const kxhelper::CCommand& command, const kxdadivor::SendHandler& handler,
                const kxdadivor::SendHandler& ackHandler, kxhelper::CarrierType carrierType) override;
   uint64_t GetRemoteSessionNumber() const override { return m_Number; }
