@@ -6,6 +6,7 @@
 #include "Core/Helper/CommandTypes/CommandTypes.h"
 #include "Core/Network/DadiVor/Connection/ConnectionProtocol.h"
 #include "Core/Network/DadiVor/Connection/PortIndex.h"
+#include "Core/Network/DadiVor/RemoteSession/RemoteSessionInfo.h"
 #include "Core/Network/DadiVor/RemoteSession/RemoteSessionManager.h"
 #include "Core/Network/DadiVor/Tcp/CTcpConnection.h"
 #include "Core/Network/DadiVor/Tests/CarrierTestSupport.h"
@@ -245,6 +246,24 @@ TEST(RemoteSessionLoopback, TwoSessionsIdentifyExchangeAndEndOverTcp)
     ASSERT_EQ(data.size(), size_t(Count));
     for (int i = 0; i < Count; ++i)
       EXPECT_EQ(data[i], "data:" + std::to_string(i) + ":" + std::to_string(i % 6 == 0 ? 30000 : 10 + i));
+  }
+
+  // What the sessions report of their carriers and connections.
+  for (const LoopbackSide* side : {&outgoing, &incoming})
+  {
+    kxdadivor::RemoteSessionInfo info;
+    side->session->GetSessionInfo(info);
+    EXPECT_EQ(info.remoteSessionNumber, side->session->GetRemoteSessionNumber());
+    EXPECT_EQ(info.routerAddress, "127.0.0.1");
+    EXPECT_EQ(info.connectionKind, 1u);
+    EXPECT_EQ(info.partnerFeatureFlags, 0x14u);
+    EXPECT_GT(info.bytesSent, 30000u * 4);
+    EXPECT_GT(info.bytesReceived, 30000u * 4);
+    EXPECT_EQ(info.routerConnections.size(), 1u);
+    EXPECT_EQ(side->session->GetConnectionType(), L"Tcp");
+    EXPECT_EQ(side->session->GetConnectionCount(), 1u);
+    EXPECT_EQ(side->session->GetPrimaryIpVersion(), 1u);
+    EXPECT_EQ(side->session->GetCarrierConnectionType(), 1u);
   }
 
   // The outgoing side ends the session; the end-of-session exchange ends both.
