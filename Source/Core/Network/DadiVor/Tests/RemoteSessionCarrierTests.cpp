@@ -195,4 +195,20 @@ TEST(RemoteSessionCarriers, AnswersFromTheStatesEndedCarriersLeft)
   EXPECT_TRUE(s.IsDeactivationComplete());
 }
 
+TEST(RemoteSessionCarriers, ProducerAndSwitchCommandsArePassedOn)
+{
+  SessionUnderTest session;
+  session.session->ProcessProducerCommand(MakeCommand(97));
+  session.session->NotifyProducersSwitchedToUdp();
+  EXPECT_EQ(session.producers->CommandTypes(), (std::vector<uint16_t>{97, 41}));
+
+  const unsigned char payload[12] = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
+  session.session->ProcessCarrierSwitch(kxhelper::CCommand(60, payload, sizeof(payload)));
+  EXPECT_EQ(session.container->LastCarrierSwitch(), std::vector<uint8_t>(payload, payload + sizeof(payload)));
+  session.session->ProcessRemoteDeactivationState(MakeCommand(70), CarrierType::UdpToPartner);
+  const std::vector<std::string> calls = session.container->Calls();
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
+            (std::vector<std::string>{"carrierswitch", "remotestate:2"}));
+}
+
 } // namespace DadiVorTests
