@@ -16,6 +16,7 @@
 #include <boost/multi_index_container.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <utility>
@@ -36,6 +37,7 @@ constexpr uint32_t DirectionGauges = 3;
 constexpr uint32_t ConnectionKindGauge = 37;
 constexpr uint32_t ConnectionKindGauges = 4;
 constexpr int32_t ClearAllReason = 10;
+constexpr uint32_t ClearAllBackstopSeconds = 30;
 
 // Equal client IDs or session IDs keep the order in which they were keyed: the second half of
 // each ordered key is a process-wide sequence number taken whenever that key is set.
@@ -333,7 +335,9 @@ void RemoteSessionManager::ClearAllRemoteSessions()
     state.clearTimedOut = true;
     state.cleared.notify_all();
   });
-  state.cleared.wait(clearLock, [&state] { return state.sessionCount <= state.ignoredCount || state.clearTimedOut; });
+  // The real-time bound only matters when nothing runs the timer (an I/O service already stopped).
+  state.cleared.wait_for(clearLock, std::chrono::seconds(ClearAllBackstopSeconds),
+                         [&state] { return state.sessionCount <= state.ignoredCount || state.clearTimedOut; });
   const uint64_t waited = kxhelper::GetTickCountMs() - start;
   if (state.sessionCount <= state.ignoredCount)
   {
