@@ -203,8 +203,9 @@ TEST(RemoteSessionLoopback, TwoSessionsIdentifyExchangeAndEndOverTcp)
   // Each side identifies itself; the incoming side answers with the session ID.
   outgoing.SendIdentification(1001);
   incoming.SendIdentification(2002);
-  ASSERT_TRUE(zeliotest::WaitUntil([&] { return outgoing.Saw("sessionid") && incoming.Saw("identify:1001"); }));
-  EXPECT_TRUE(outgoing.Saw("identify:2002"));
+  // The session ID may overtake the incoming side's own identification.
+  ASSERT_TRUE(zeliotest::WaitUntil(
+      [&] { return outgoing.Saw("sessionid") && outgoing.Saw("identify:2002") && incoming.Saw("identify:1001"); }));
   EXPECT_EQ(outgoing.session->GetClientID(), 2002u);
   EXPECT_EQ(incoming.session->GetClientID(), 1001u);
   EXPECT_TRUE(incoming.session->SupportsRouterCommands());
