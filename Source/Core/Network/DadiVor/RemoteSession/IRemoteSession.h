@@ -12,12 +12,15 @@
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <boost/weak_ptr.hpp>
+
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace boost
 {
@@ -44,6 +47,10 @@ class CarrierDeactivationState;
 class CarrierProducerContainer;
 class ICarrier;
 class IProcessCommandHandler;
+class IRemoteSession;
+struct BandwidthTestResult;
+struct CarrierConnectionStatistics;
+struct RemoteSessionInfo;
 
 using SendHandler = std::function<void(const boost::system::error_code&)>;
 
@@ -74,6 +81,26 @@ public:
   virtual void SendCmd(const kxhelper::CCommand& command, const SendHandler& handler, const SendHandler& ackHandler,
                        kxhelper::CarrierType carrierType) = 0;
   virtual uint64_t GetRemoteSessionNumber() const = 0;
+
+  // The remote session's further sending operations. The defaults serve senders that only
+  // implement SendCmd: a batch goes command by command with both handlers on its last command.
+  virtual void SendCmds(const std::vector<kxhelper::CCommand>& commands, const SendHandler& handler,
+                        const SendHandler& ackHandler, kxhelper::CarrierType carrierType);
+  virtual void PostCmd(const kxhelper::CCommand& command, const SendHandler& handler, const SendHandler& ackHandler,
+                       kxhelper::CarrierType carrierType);
+  virtual void DisconnectAndEndSession(int32_t reason);
+  // 0: no special participant roles (conferencee, recorder) come through this sender.
+  virtual uint64_t GetSpecialRoleSupport() const;
+};
+
+// What GetRemoteSenderInfo answers.
+struct RemoteSenderInfo
+{
+  uint64_t remoteSessionNumber = 0;
+  uint32_t clientID = 0;
+  uint32_t partnerGatewayLevel = 0;
+  uint32_t featureFlags = 0;
+  boost::weak_ptr<IRemoteSession> session;
 };
 
 class IRemoteSession : public IRemoteSender,
@@ -123,17 +150,111 @@ public:
   // Serialises all carrier and sending work of the session.
   virtual kxasyncwrapper::IStrand& GetStrand() = 0;
 
-  // What the process command handler sets and asks during identification and carrier forwarding.
-  // A client ID is taken only while none or the same is set; 0 is never taken.
-  virtual void setClientID(uint32_t clientID) = 0;
-  virtual void SetIdentification(const Identification& identification) = 0;
-  virtual void SetFeatureFlags(uint32_t flags) = 0;
-  virtual void SetSupportsEndSession(bool value) = 0;
-  virtual void SetSessionID(uint32_t sessionID, uint16_t reconnectCheck) = 0;
-  // Session ID and reconnect check, drawn when none is assigned yet.
-  virtual std::pair<uint32_t, uint16_t> GetOrCreateSessionID() = 0;
-  // The carrier of that physical type; empty when there is none.
-  virtual boost::shared_ptr<ICarrier> GetCarrier(kxhelper::CarrierType carrierType) const = 0;
+  // The remote session's further operations. The defaults keep other implementations (test
+  // sessions) small: they answer "nothing there" and change nothing; RemoteSession overrides all.
+  using IRemoteSender::PostCmd;
+  using IRemoteSender::SendCmd;
+  using IRemoteSender::SendCmds;
+  virtual void SendCmd(kxhelper::CCommand&& command, const SendHandler& handler, const SendHandler& ackHandler,
+                       kxhelper::CarrierType carrierType);
+  virtual void SendCmds(std::vector<kxhelper::CCommand>&& commands, const SendHandler& handler,
+                        const SendHandler& ackHandler, kxhelper::CarrierType carrierType);
+  virtual void PostCmd(kxhelper::CCommand&& command, const SendHandler& handler, const SendHandler& ackHandler,
+                       kxhelper::CarrierType carrierType);
+  virtual void PostCmds(std::vector<kxhelper::CCommand>&& commands, const SendHandler& handler,
+                        const SendHandler& ackHandler, kxhelper::CarrierType carrierType);
+  virtual void PostCmds(const std::vector<kxhelper::CCommand>& commands, const SendHandler& handler,
+                        const SendHandler& ackHandler, kxhelper::CarrierType carrierType);
+
+  // Identity. A client ID and a session type are set at most once.
+  virtual void setClientID(uint32_t clientID);
+  // Field 2 of the identification.
+  virtual uint32_t GetPartnerGatewayLevel() const;
+  virtual void setSessionType(SessionType type);
+  virtual void SetIdentification(const Identification& identification);
+  virtual void SetSessionID(uint32_t sessionID, uint16_t reconnectCheck);
+  virtual std::pair<uint32_t, uint16_t> GetOrCreateSessionID();
+  virtual void SetFeatureFlags(uint32_t flags);
+  virtual uint32_t GetFeatureFlags() const;
+  // Fields 6 and 7 of the identification.
+  virtual uint32_t GetCapabilityBits1() const;
+  virtual uint32_t GetCapabilityBits2() const;
+  virtual void SetSupportsEndSession(bool value);
+  virtual uint32_t GetCreationTick() const;
+  virtual RemoteSenderInfo GetRemoteSenderInfo();
+  virtual uint64_t GetSpareValue() const;
+  virtual bool IsAvailable() const;
+  virtual boost::shared_ptr<void> GetAttachedObject() const;
+  virtual void SetAttachedObject(const boost::shared_ptr<void>& object);
+  virtual void SetBandwithEstimatorResult(const BandwidthTestResult& result);
+  virtual BandwidthTestResult GetBandwithEstimatorResult(uint32_t testType) const;
+
+  bool HasFeatureFlag1() const { return HasFeatureFlags(1); }
+  bool HasFeatureFlag2() const { return HasFeatureFlags(2); }
+  // The partner speaks CCommand V2, which acknowledged sends need.
+  bool SupportsCCmdV2() const { return HasFeatureFlags(4); }
+  bool HasFeatureFlag8() const { return HasFeatureFlags(8); }
+  bool SupportsRouterCommands() const { return HasFeatureFlags(16); }
+  bool HasFeatureFlag32() const { return HasFeatureFlags(32); }
+  bool HasCapabilityBits1() const { return HasFeatureFlags(256); }
+  bool HasCapabilityBits2() const { return HasFeatureFlags(16384); }
+  bool HasFeatureFlag4096() const { return HasFeatureFlags(4096); }
+  bool HasFeatureFlag262144() const { return HasFeatureFlags(262144); }
+
+  // Carriers.
+  virtual boost::shared_ptr<ICarrier> GetCarrier(kxhelper::CarrierType type) const;
+  // Resolves the selectors; throws CarrierTransistioningException during a switch.
+  virtual boost::shared_ptr<ICarrier> GetCarrierForSending(kxhelper::CarrierType type);
+  virtual boost::shared_ptr<ICarrier> GetCarrierIfStable(kxhelper::CarrierType type);
+  virtual void AddCarrier(kxhelper::CarrierType type, bool activePartner);
+  virtual void EndCarriers(bool forced);
+  virtual void SetAllowedCarrierType(kxhelper::CarrierType type);
+  virtual bool IsCarrierTypeAllowed(kxhelper::CarrierType type) const;
+  virtual bool HasActiveCarrier(kxhelper::CarrierType type) const;
+  virtual kxhelper::CarrierType GetPrimaryCarrierType() const;
+  virtual kxhelper::CarrierType GetPassiveCarrierType() const;
+  virtual bool MayTriggerUdpToRouter() const;
+  virtual void ForceDefaultCarrier();
+  virtual void RequestRouterCarrier(const std::function<void(bool)>& callback);
+  virtual void SendPendingCmds();
+  virtual uint64_t GetConnectionCount() const;
+  virtual bool AreAllCarriersStopping() const;
+  virtual bool IsRouterCarrierEnding() const;
+  virtual void SetVerboseEndReport(kxhelper::CarrierType type);
+  virtual void ChangeRouterAddress(const boost::asio::ip::address& address);
+  virtual std::wstring GetRouterConnectionText() const;
+  virtual std::wstring GetConnectionType() const;
+  virtual uint32_t GetPrimaryIpVersion() const;
+  virtual uint16_t GetPrimaryCarrierValue() const;
+  virtual void CloseCarriersWithText(const std::string& text);
+  virtual void ProcessProducerCommand(const kxhelper::CCommand& command);
+  virtual void NotifyProducersSwitchedToUdp();
+  virtual void ProcessCarrierSwitch(const kxhelper::CCommand& command);
+  virtual void ProcessRemoteDeactivationState(const kxhelper::CCommand& command, kxhelper::CarrierType type);
+  virtual void SetCongestionReportTarget(const boost::weak_ptr<IRemoteSession>& target);
+  virtual void ResetCongestionReportTarget();
+
+  // What the ended carriers left behind (their deactivation states) and the container knows.
+  virtual uint32_t GetDeactivationValue(kxhelper::CarrierType type) const;
+  virtual bool HasDeactivationValue(uint32_t value) const;
+  virtual std::pair<bool, uint32_t> GetCarrierMetric(kxhelper::CarrierType type) const;
+  virtual uint32_t GetRouterDeactivationValue() const;
+  virtual bool IsRouterCarrierFinishing() const;
+  virtual bool IsDeactivationComplete() const;
+  virtual bool IsUdpToPartnerDeactivated() const;
+  virtual bool UdpToPartnerFlushedSendBuffer() const;
+  virtual uint32_t GetCarrierActiveSeconds(kxhelper::CarrierType type) const;
+  virtual uint32_t GetContainerCounter() const;
+  virtual uint32_t GetUdpToRouterState() const;
+
+  // Traffic, summed over the carriers that are not ending.
+  virtual void UpdateTransferRates();
+  virtual CarrierConnectionStatistics GetConnectionStatistics() const;
+  virtual uint64_t GetBytesReceived() const;
+  virtual uint64_t GetBytesSent() const;
+  virtual uint64_t GetReceiveRate() const;
+  virtual uint64_t GetSendRate() const;
+  virtual void GetSessionInfo(RemoteSessionInfo& info);
 };
 
 // "SessionType_Unknown" ... "SessionType_KeepAliveRequest"; "SessionType_?" for other values.

@@ -75,6 +75,7 @@ public:
   size_t GetEndedCount() const;
   FakeProcessCommandHandler& GetHandler() { return m_Handler; }
 
+  using IRemoteSession::SendCmd;
   void SendCmd(const kxhelper::CCommand& command, const kxdadivor::SendHandler& handler,
                const kxdadivor::SendHandler& ackHandler, kxhelper::CarrierType carrierType) override;
   uint64_t GetRemoteSessionNumber() const override { return m_Number; }
