@@ -214,8 +214,11 @@ TEST_F(Port443ConnectionTest, ProxyAuthenticationAsksTheDialogAndRetriesOnTheSam
   dialog.Answer(1, false);
   ASSERT_TRUE(WaitForResults(1));
   EXPECT_EQ(m_Results.Get().at(0), ConnectResult::Failed);
-  EXPECT_TRUE(log.Contains(L"CTcpConnectionBase[" + std::to_wstring(connection->GetID()) +
-                           L"]::CallConnectHandler: connect failed, closing connection"));
+  // The result is posted before the line is written.
+  EXPECT_TRUE(zeliotest::WaitUntil([&] {
+    return log.Contains(L"CTcpConnectionBase[" + std::to_wstring(connection->GetID()) +
+                        L"]::CallConnectHandler: connect failed, closing connection");
+  }));
   EXPECT_TRUE(zeliotest::WaitUntil([&] { return connection->IsClosing(); }));
   EXPECT_EQ(m_Factory->Clients().at(0)->Requests().size(), 2u);
 }
