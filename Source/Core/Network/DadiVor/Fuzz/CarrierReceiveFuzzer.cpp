@@ -152,6 +152,10 @@ public:
     ++ended;
   }
   kxasyncwrapper::IStrand& GetStrand() override { return strand; }
+  boost::shared_ptr<kxdadivor::ICarrier> GetCarrier(kxhelper::CarrierType) const override { return {}; }
+  void RequestCarrier(kxhelper::CarrierType, bool) override {}
+  bool AllCarriersEndingOrStopping() const override { return false; }
+  void SendHeldCommands() override {}
 
   DrainedStrand strand;
   boost::weak_ptr<kxdadivor::Carrier> carrier;

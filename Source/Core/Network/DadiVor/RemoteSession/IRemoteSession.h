@@ -42,6 +42,7 @@ namespace kxdadivor
 
 class CarrierDeactivationState;
 class CarrierProducerContainer;
+class ICarrier;
 class IProcessCommandHandler;
 
 using SendHandler = std::function<void(const boost::system::error_code&)>;
@@ -121,6 +122,16 @@ public:
                             bool endSession) = 0;
   // Serialises all carrier and sending work of the session.
   virtual kxasyncwrapper::IStrand& GetStrand() = 0;
+
+  // What the carrier container and its re-establish timers ask of the session.
+  // The session's carrier in that slot; empty for an empty slot and for the selectors.
+  virtual boost::shared_ptr<ICarrier> GetCarrier(kxhelper::CarrierType type) const = 0;
+  // On the session's strand: asks the carrier producers for a carrier of that type.
+  virtual void RequestCarrier(kxhelper::CarrierType type, bool activePartner) = 0;
+  virtual bool IsUdpToRouterAllowed() const { return true; }
+  virtual bool AllCarriersEndingOrStopping() const = 0;
+  // On the session's strand: sends the commands held back while the primary carrier moved.
+  virtual void SendHeldCommands() = 0;
 };
 
 // "SessionType_Unknown" ... "SessionType_KeepAliveRequest"; "SessionType_?" for other values.

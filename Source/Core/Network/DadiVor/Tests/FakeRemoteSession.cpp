@@ -66,10 +66,43 @@ size_t FakeRemoteSession::GetEndedCount() const
 }
 
 void FakeRemoteSession::SendCmd(const kxhelper::CCommand& command, const kxdadivor::SendHandler&,
-                                const kxdadivor::SendHandler&, kxhelper::CarrierType)
+                                const kxdadivor::SendHandler&, kxhelper::CarrierType carrierType)
+{
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    sentCommands.push_back(command);
+    m_Sent.push_back(Sent{command, carrierType});
+  }
+  if (onSend)
+    onSend(command, carrierType);
+}
+
+boost::shared_ptr<kxdadivor::ICarrier> FakeRemoteSession::GetCarrier(kxhelper::CarrierType type) const
+{
+  return m_Container ? m_Container->GetCarrier(type) : boost::shared_ptr<kxdadivor::ICarrier>();
+}
+
+void FakeRemoteSession::RequestCarrier(kxhelper::CarrierType type, bool activePartner)
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  sentCommands.push_back(command);
+  m_RequestedCarriers.emplace_back(type, activePartner);
+}
+
+bool FakeRemoteSession::AllCarriersEndingOrStopping() const
+{
+  return allCarriersEnding;
+}
+
+std::vector<FakeRemoteSession::Sent> FakeRemoteSession::GetSent() const
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_Sent;
+}
+
+std::vector<std::pair<kxhelper::CarrierType, bool>> FakeRemoteSession::GetRequestedCarriers() const
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_RequestedCarriers;
 }
 
 boost::asio::ip::address FakeRemoteSession::GetRemoteAddress(kxhelper::CarrierType) const

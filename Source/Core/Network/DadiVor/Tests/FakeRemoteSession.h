@@ -5,14 +5,18 @@
 // carrier's own commands (CMD_ENDSESSION, CMD_DISCONNECT, CMD_KEEPALIVEBEEP go back to the
 // carrier). It records every command handed to it and every carrier end.
 
+#include "Core/Helper/CCommand/CCommand.h"
+#include "Core/Network/DadiVor/Carrier/ICarrierContainer.h"
 #include "Core/Network/DadiVor/RemoteSession/IProcessCommandHandler.h"
 #include "Core/Network/DadiVor/RemoteSession/IRemoteSession.h"
 
 #include <boost/weak_ptr.hpp>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace kxdadivor
@@ -52,6 +56,11 @@ public:
   {
     uint16_t type;
     std::vector<unsigned char> payload;
+  };
+  struct Sent
+  {
+    kxhelper::CCommand command;
+    kxhelper::CarrierType carrierType;
   };
   struct Ended
   {
@@ -96,6 +105,22 @@ public:
   void CarrierEnded(kxhelper::CarrierType carrierType,
                     const boost::shared_ptr<kxdadivor::CarrierDeactivationState>& state, bool endSession) override;
   kxasyncwrapper::IStrand& GetStrand() override { return *m_Strand; }
+  boost::shared_ptr<kxdadivor::ICarrier> GetCarrier(kxhelper::CarrierType type) const override;
+  void RequestCarrier(kxhelper::CarrierType type, bool activePartner) override;
+  bool IsUdpToRouterAllowed() const override { return udpToRouterAllowed; }
+  bool AllCarriersEndingOrStopping() const override;
+  void SendHeldCommands() override { ++heldCommandsSent; }
+
+  // The carrier container the session answers carrier questions from (none: no carriers).
+  void SetCarrierContainer(kxdadivor::ICarrierContainer* container) { m_Container = container; }
+  std::vector<std::pair<kxhelper::CarrierType, bool>> GetRequestedCarriers() const;
+  // Everything sent through SendCmd, with the carrier type it was sent on.
+  std::vector<Sent> GetSent() const;
+  // Called for every command sent through SendCmd, with its carrier type (a peer's receive).
+  std::function<void(const kxhelper::CCommand&, kxhelper::CarrierType)> onSend;
+  std::atomic<bool> udpToRouterAllowed{true};
+  std::atomic<bool> allCarriersEnding{false};
+  std::atomic<int> heldCommandsSent{0};
 
   // Counts of everything handed to ProcessCommand; with recordPayloads false nothing else is kept
   // (benchmarks).
@@ -120,6 +145,9 @@ private:
   mutable std::mutex m_Mutex;
   std::vector<Received> m_Received;
   std::vector<Ended> m_Ended;
+  kxdadivor::ICarrierContainer* m_Container = nullptr;
+  std::vector<std::pair<kxhelper::CarrierType, bool>> m_RequestedCarriers;
+  std::vector<Sent> m_Sent;
 };
 
 } // namespace DadiVorTests
