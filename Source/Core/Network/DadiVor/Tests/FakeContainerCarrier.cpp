@@ -24,8 +24,11 @@ void RecordingDeactivationState::ProcessRemoteDeactivationState(const kxhelper::
 
 std::vector<boost::shared_ptr<kxdadivor::Carrier>> RecordingDeactivationState::DisclosedTo() const
 {
+  std::vector<boost::shared_ptr<kxdadivor::Carrier>> carriers;
   std::lock_guard<std::mutex> lock(m_Mutex);
-  return m_DisclosedTo;
+  for (const boost::weak_ptr<kxdadivor::Carrier>& carrier : m_DisclosedTo)
+    carriers.push_back(carrier.lock());
+  return carriers;
 }
 
 std::vector<uint16_t> RecordingDeactivationState::RemoteCommandTypes() const

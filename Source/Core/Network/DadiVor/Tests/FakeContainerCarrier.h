@@ -32,7 +32,8 @@ public:
 
 private:
   mutable std::mutex m_Mutex;
-  std::vector<boost::shared_ptr<kxdadivor::Carrier>> m_DisclosedTo;
+  // Weak: carriers keep the states they give out, and two carriers may hand states to each other.
+  std::vector<boost::weak_ptr<kxdadivor::Carrier>> m_DisclosedTo;
   std::vector<uint16_t> m_RemoteCommandTypes;
 };
 
