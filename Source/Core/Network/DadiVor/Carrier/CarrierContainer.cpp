@@ -595,7 +595,7 @@ void CarrierContainer::ForceCarrierActivation(const DoneHandler& done, const Sta
   {
     oldCarrier->StopActiveTimer();
     const uint64_t move = StartMoveGuard(
-        [this, target, targetCarrier, done]() { CompleteForcedMove(target, targetCarrier, done, StatePtr()); });
+        [this, target, targetCarrier, done]() { CompleteForcedMove(target, targetCarrier, done, StatePtr()); }, done);
     const boost::shared_ptr<IRemoteSession> session = m_Session.shared_from_this();
     oldCarrier->CollectDeactivationState(
         [this, session, move, target, targetCarrier, done](const StatePtr& oldState) {
@@ -621,6 +621,7 @@ void CarrierContainer::CompleteForcedMove(CarrierType target, const CarrierPtr& 
     m_SwitchTarget = CarrierType::None;
     SendCarrierSwitch(fallback, CarrierSwitchState::Finished);
     m_Session.SendHeldCommands();
+    AbandonPendingMove();
     done(false);
     return;
   }
@@ -630,6 +631,7 @@ void CarrierContainer::CompleteForcedMove(CarrierType target, const CarrierPtr& 
   targetCarrier->Activate();
   m_PrimaryCarrier.exchange(target);
   m_Session.SendHeldCommands();
+  AbandonPendingMove();
   done(true);
 }
 
@@ -659,7 +661,7 @@ void CarrierContainer::SetPrimaryCarrier(CarrierType type, const DoneHandler& do
     BeginMove();
     oldCarrier->StopActiveTimer();
     const uint64_t move =
-        StartMoveGuard([this, newCarrier, done]() { CompleteLocalMove(newCarrier, done, StatePtr()); });
+        StartMoveGuard([this, newCarrier, done]() { CompleteLocalMove(newCarrier, done, StatePtr()); }, done);
     const boost::shared_ptr<IRemoteSession> session = m_Session.shared_from_this();
     oldCarrier->CollectDeactivationState(
         [this, session, move, newCarrier, done](const StatePtr& oldState) {
@@ -724,10 +726,11 @@ bool CarrierContainer::IsInSlot(const CarrierPtr& carrier) const
   return carrier && GetSlot(carrier->GetCarrierType()) == carrier;
 }
 
-uint64_t CarrierContainer::StartMoveGuard(std::function<void()> onTimeout)
+uint64_t CarrierContainer::StartMoveGuard(std::function<void()> onTimeout, DoneHandler done)
 {
   const uint64_t move = ++m_MoveNumber;
   m_PendingMove = std::move(onTimeout);
+  m_PendingMoveDone = std::move(done);
   const boost::shared_ptr<IRemoteSession> session = m_Session.shared_from_this();
   m_MoveTimer->ExpiresFromNow(boost::posix_time::seconds(SwitchTimeoutSeconds));
   m_MoveTimer->AsyncWait([this, session, move](const boost::system::error_code& error) {
@@ -741,8 +744,22 @@ bool CarrierContainer::FinishMove(uint64_t move)
   if (move != m_MoveNumber || !m_PendingMove)
     return false;
   m_PendingMove = std::function<void()>();
+  m_PendingMoveDone = DoneHandler();
   m_MoveTimer->Cancel();
   return true;
+}
+
+void CarrierContainer::AbandonPendingMove()
+{
+  if (!m_PendingMove)
+    return;
+  const DoneHandler done = std::move(m_PendingMoveDone);
+  m_PendingMove = std::function<void()>();
+  m_PendingMoveDone = DoneHandler();
+  ++m_MoveNumber;
+  m_MoveTimer->Cancel();
+  if (done)
+    done(false);
 }
 
 void CarrierContainer::MoveTimeout(const boost::system::error_code& error, uint64_t move)
@@ -751,6 +768,7 @@ void CarrierContainer::MoveTimeout(const boost::system::error_code& error, uint6
     return;
   const std::function<void()> action = std::move(m_PendingMove);
   m_PendingMove = std::function<void()>();
+  m_PendingMoveDone = DoneHandler();
   kxhelper::LogF(200, L"CarrierContainer[%1%]: the old carrier gave no deactivation state in time, moving without it",
                  m_Session.GetRemoteSessionNumber());
   action();

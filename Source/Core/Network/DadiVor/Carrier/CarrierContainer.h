@@ -131,8 +131,10 @@ private:
   bool IsInSlot(const CarrierPtr& carrier) const;
   // The guard of a move that waits for the old carrier's state: after the switch limit, the
   // action completes the move without it. Finishing a move answers whether it was still pending.
-  uint64_t StartMoveGuard(std::function<void()> onTimeout);
+  uint64_t StartMoveGuard(std::function<void()> onTimeout, DoneHandler done);
   bool FinishMove(uint64_t move);
+  // A forced move overtook the pending move: that one ends refused, and its late state is ignored.
+  void AbandonPendingMove();
   void MoveTimeout(const boost::system::error_code& error, uint64_t move);
 
   mutable std::mutex m_Mutex;
@@ -154,6 +156,7 @@ private:
   std::unique_ptr<kxasyncwrapper::IDeadlineTimer> m_MoveTimer;
   uint64_t m_MoveNumber = 0;
   std::function<void()> m_PendingMove;
+  DoneHandler m_PendingMoveDone;
 };
 
 // BestCarrier as PreferLossy or PrimaryCarrier; every other value unchanged.
