@@ -441,4 +441,40 @@ TEST(CarrierSwitch, ForcingTheCarrierThatIsAlreadyPrimaryHandsItNothing)
   EXPECT_EQ(end.SentSwitches(), (Switches{{CarrierType::Router, 2, CarrierType::Router}}));
 }
 
+TEST(CarrierSwitch, ACarrierThatCannotTakeOverAStateGetsNoneInALocalMove)
+{
+  ContainerUnderTest end;
+  const auto router = end.AddCarrier(CarrierType::Router);
+  const auto udp = end.AddCarrier(CarrierType::UdpToPartner);
+  udp->takesOverState = false;
+  Outcome outcome;
+  end.OnStrand([&] { end.container->SetPrimaryCarrier(CarrierType::UdpToPartner, outcome.Handler()); });
+  EXPECT_EQ(outcome.result, std::optional<bool>(true));
+  EXPECT_EQ(end.container->GetPrimaryCarrierType(), CarrierType::UdpToPartner);
+  ASSERT_EQ(router->GivenStates().size(), 1u);
+  EXPECT_TRUE(router->GivenStates()[0]->DisclosedTo().empty());
+}
+
+TEST(CarrierSwitch, AForcedMoveThatOvertakesAPendingLocalMoveEndsItRefused)
+{
+  ContainerUnderTest end;
+  end.AddCarrier(CarrierType::Router);
+  const auto udp = end.AddCarrier(CarrierType::UdpToPartner);
+  end.OnStrand([&] { end.container->SetPrimaryCarrier(CarrierType::UdpToPartner, [](bool) {}); });
+  udp->holdDeactivation = true;
+  Outcome local, forced;
+  end.OnStrand([&] { end.container->SetPrimaryCarrier(CarrierType::Router, local.Handler()); });
+  ASSERT_EQ(end.container->GetPrimaryCarrierType(), CarrierType::Transitioning);
+  end.container->ForceCarrier(CarrierType::UdpToPartner, forced.Handler(), nullptr);
+  end.Settle();
+  EXPECT_EQ(forced.result, std::optional<bool>(true));
+  EXPECT_EQ(local.result, std::optional<bool>(false));
+  EXPECT_EQ(end.container->GetPrimaryCarrierType(), CarrierType::UdpToPartner);
+  // The late state of the overtaken move changes nothing; neither does its limit.
+  end.OnStrand([&] { udp->DeliverDeactivationState(); });
+  end.Advance(10);
+  EXPECT_EQ(local.calls, 1);
+  EXPECT_EQ(end.container->GetPrimaryCarrierType(), CarrierType::UdpToPartner);
+}
+
 } // namespace DadiVorTests
