@@ -3,6 +3,7 @@
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
 #include "Core/Network/DadiVor/Tests/CarrierContainerTestSupport.h"
+#include "Core/Network/DadiVor/Tests/TestStreamCarrier.h"
 #include "TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,37 @@ TEST(PeerDeactivationState, TheRouterCarrierStaysWhenTheSwitchToUdpCannotHappen)
     EXPECT_EQ(end.container->GetCarrier(CarrierType::Router), router) << index;
   }
   EXPECT_TRUE(log.Contains(L"CarrierContainer::ProcessDisconnectSwitchToUDP: UdpCarrier is NULL"));
+}
+
+TEST(PeerDeactivationState, TheSwitchToUdpDrivesRealCarriers)
+{
+  ContainerUnderTest end;
+  TestStreamCarrier::Options routerOptions;
+  TestStreamCarrier::Options udpOptions;
+  udpOptions.carrierType = CarrierType::UdpToPartner;
+  const auto router = TestStreamCarrier::Create(end.session, routerOptions, end.clock);
+  const auto udp = TestStreamCarrier::Create(end.session, udpOptions, end.clock);
+  end.container->Add(router);
+  end.container->Add(udp);
+  end.OnStrand([&] { end.container->ProcessDisconnectSwitchToUDP(true); });
+  end.Settle();
+  EXPECT_EQ(end.container->GetPrimaryCarrierType(), CarrierType::UdpToPartner);
+  EXPECT_TRUE(router->IsStopping() || router->IsEnding());
+  EXPECT_FALSE(udp->IsStopping() || udp->IsEnding());
+  // The ended router carrier leaves its state in its place; the UDP carrier carries on.
+  router->EndCarrier(true, boost::shared_ptr<kxdadivor::IConnection>());
+  end.Settle();
+  for (const FakeRemoteSession::Ended& ended : end.session->GetEnded())
+    end.container->Remove(ended.carrierType, ended.state, [](const boost::shared_ptr<kxdadivor::ICarrier>&) {});
+  EXPECT_EQ(end.container->GetCarrier(CarrierType::Router), nullptr);
+  ASSERT_TRUE(end.container->GetDeactivationState(CarrierType::Router));
+  EXPECT_TRUE(end.container->GetDeactivationState(CarrierType::Router)->GetTransport() ==
+              kxdadivor::CarrierTransport::Tcp);
+  EXPECT_EQ(end.container->SelectCarrier(CarrierType::PrimaryCarrier), udp);
+  udp->EndCarrier(true, boost::shared_ptr<kxdadivor::IConnection>());
+  end.Settle();
+  end.clock->RunReady();
+  end.Settle();
 }
 
 } // namespace DadiVorTests
