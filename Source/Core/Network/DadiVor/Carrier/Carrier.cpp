@@ -926,7 +926,7 @@ void Carrier::EndCarrierInternal(bool endSession, const boost::shared_ptr<IConne
 
   const CarrierQueueStatistics queues = GetQueueStatistics();
   if (queues.HoldsCommands())
-    kxhelper::LogF(m_ShutdownGracefully ? 300 : 100,
+    kxhelper::LogF(m_ShutdownGracefully || m_MarkedForSwitch ? 300 : 100,
                    L"Carrier[%1%]::EndCarrierInternal(): ClientID: %2% SupportsEndSession: %3%, SupportsCCmd2: %4%, "
                    L"%5%, SendQueue: %6% (%7% Bytes), CurrentSendQueue: %8% (%9% Bytes), SendCache: %10% (%11% Bytes)",
                    number, GetClientID(), SupportsEndSession(), IsV2(), sessionType, queues.sendQueueCount,

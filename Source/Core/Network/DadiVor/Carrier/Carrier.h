@@ -146,6 +146,15 @@ public:
   uint64_t GetRefusedAfterFinal() const { return m_RefusedAfterFinal; }
   uint32_t GetReason() const { return m_Reason; }
 
+  // What the carrier container asks of a carrier (the UDP carrier answers for itself).
+  virtual bool IsUsable() const { return true; }
+  virtual bool IsEstablished() const { return true; }
+  // Whether a deactivation state of the carrier it replaces may be handed to it.
+  virtual bool CanTakeOverState() const { return true; }
+  // The carrier is being replaced by a switch: its end writes its summary line at level 300.
+  virtual void MarkForSwitch() { m_MarkedForSwitch = true; }
+  bool IsMarkedForSwitch() const { return m_MarkedForSwitch; }
+
 protected:
   // Stops the derived carrier's own timers when the carrier ends.
   virtual void StopTransport() = 0;
@@ -259,6 +268,7 @@ private:
   uint32_t m_ActiveSeconds = 0;
   uint64_t m_ActivationTime = 0;
   bool m_TimingActive = false;
+  std::atomic<bool> m_MarkedForSwitch{false};
 };
 
 } // namespace kxdadivor

@@ -162,6 +162,9 @@ public:
   {
     return boost::shared_ptr<kxdadivor::ICarrier>();
   }
+  void AddCarrier(kxhelper::CarrierType, bool) override {}
+  bool AreAllCarriersStopping() const override { return false; }
+  void SendPendingCmds() override {}
 
   DrainedStrand strand;
   boost::weak_ptr<kxdadivor::Carrier> carrier;

@@ -68,9 +68,14 @@ size_t FakeRemoteSession::GetEndedCount() const
 void FakeRemoteSession::SendCmd(const kxhelper::CCommand& command, const kxdadivor::SendHandler&,
                                 const kxdadivor::SendHandler&, kxhelper::CarrierType carrierType)
 {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  sentCommands.push_back(command);
-  m_SentCarrierTypes.push_back(carrierType);
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    sentCommands.push_back(command);
+    m_SentCarrierTypes.push_back(carrierType);
+    m_Sent.push_back(Sent{command, carrierType});
+  }
+  if (onSend)
+    onSend(command, carrierType);
 }
 
 std::vector<kxhelper::CCommand> FakeRemoteSession::GetSentCommands() const
@@ -128,10 +133,35 @@ std::pair<uint32_t, uint16_t> FakeRemoteSession::GetOrCreateSessionID()
 
 boost::shared_ptr<kxdadivor::ICarrier> FakeRemoteSession::GetCarrier(kxhelper::CarrierType carrierType) const
 {
+  if (m_Container)
+    return m_Container->GetCarrier(carrierType);
   const boost::shared_ptr<kxdadivor::Carrier> carrier = m_Carrier.lock();
   if (carrier && carrier->GetCarrierType() == carrierType)
     return carrier;
   return boost::shared_ptr<kxdadivor::ICarrier>();
+}
+
+void FakeRemoteSession::AddCarrier(kxhelper::CarrierType type, bool activePartner)
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_RequestedCarriers.emplace_back(type, activePartner);
+}
+
+bool FakeRemoteSession::AreAllCarriersStopping() const
+{
+  return allCarriersEnding;
+}
+
+std::vector<FakeRemoteSession::Sent> FakeRemoteSession::GetSent() const
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_Sent;
+}
+
+std::vector<std::pair<kxhelper::CarrierType, bool>> FakeRemoteSession::GetRequestedCarriers() const
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_RequestedCarriers;
 }
 
 boost::asio::ip::address FakeRemoteSession::GetRemoteAddress(kxhelper::CarrierType) const

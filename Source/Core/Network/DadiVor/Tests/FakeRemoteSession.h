@@ -5,14 +5,18 @@
 // carrier's own commands (CMD_ENDSESSION, CMD_DISCONNECT, CMD_KEEPALIVEBEEP go back to the
 // carrier). It records every command handed to it and every carrier end.
 
+#include "Core/Helper/CCommand/CCommand.h"
+#include "Core/Network/DadiVor/Carrier/ICarrierContainer.h"
 #include "Core/Network/DadiVor/RemoteSession/IProcessCommandHandler.h"
 #include "Core/Network/DadiVor/RemoteSession/IRemoteSession.h"
 
 #include <boost/weak_ptr.hpp>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace kxdadivor
@@ -52,6 +56,11 @@ public:
   {
     uint16_t type;
     std::vector<unsigned char> payload;
+  };
+  struct Sent
+  {
+    kxhelper::CCommand command;
+    kxhelper::CarrierType carrierType;
   };
   struct Ended
   {
@@ -102,7 +111,8 @@ public:
   void SetSupportsEndSession(bool value) override { m_SupportsEndSession = value; }
   void SetSessionID(uint32_t sessionID, uint16_t reconnectCheck) override;
   std::pair<uint32_t, uint16_t> GetOrCreateSessionID() override;
-  // The carrier set with SetCarrier when its type matches.
+  // From the carrier container when one is set, else the carrier set with SetCarrier when its type
+  // matches.
   boost::shared_ptr<kxdadivor::ICarrier> GetCarrier(kxhelper::CarrierType carrierType) const override;
 
   uint32_t GetFeatureFlags() const { return m_FeatureFlags; }
@@ -112,6 +122,21 @@ public:
   std::atomic<int> identificationsSet{0};
   std::atomic<int> clientIDsSet{0};
   std::atomic<int> sessionIDsCreated{0};
+  void AddCarrier(kxhelper::CarrierType type, bool activePartner) override;
+  bool MayTriggerUdpToRouter() const override { return udpToRouterAllowed; }
+  bool AreAllCarriersStopping() const override;
+  void SendPendingCmds() override { ++heldCommandsSent; }
+
+  // The carrier container the session answers carrier questions from (none: no carriers).
+  void SetCarrierContainer(kxdadivor::ICarrierContainer* container) { m_Container = container; }
+  std::vector<std::pair<kxhelper::CarrierType, bool>> GetRequestedCarriers() const;
+  // Everything sent through SendCmd, with the carrier type it was sent on.
+  std::vector<Sent> GetSent() const;
+  // Called for every command sent through SendCmd, with its carrier type (a peer's receive).
+  std::function<void(const kxhelper::CCommand&, kxhelper::CarrierType)> onSend;
+  std::atomic<bool> udpToRouterAllowed{true};
+  std::atomic<bool> allCarriersEnding{false};
+  std::atomic<int> heldCommandsSent{0};
 
   // Counts of everything handed to ProcessCommand; with recordPayloads false nothing else is kept
   // (benchmarks).
@@ -139,6 +164,9 @@ private:
   std::vector<kxhelper::CarrierType> m_SentCarrierTypes;
   Identification m_Identification{{7, 0, 400, 2, 41, 0, 0, 0}};
   std::pair<uint32_t, uint16_t> m_SessionID{12345678, 99};
+  kxdadivor::ICarrierContainer* m_Container = nullptr;
+  std::vector<std::pair<kxhelper::CarrierType, bool>> m_RequestedCarriers;
+  std::vector<Sent> m_Sent;
 };
 
 } // namespace DadiVorTests
