@@ -351,4 +351,21 @@ TEST(UdpCarrierDeactivationState, OnlyIdsAfterTheLastReceivedAreNew)
   }
 }
 
+// Ids that walk round the number range in steps each "after" the previous one must not bring an
+// id back that was delivered already.
+TEST(UdpCarrierDeactivationState, IdsWalkingRoundTheNumberRangeDeliverNothingTwice)
+{
+  Receiver receiver;
+  const std::vector<uint32_t> ids = {0x70000000, 0xE0000000, 0x50000000, 0x70000000};
+  std::vector<std::vector<unsigned char>> commands;
+  for (unsigned char n = 1; n <= 4; ++n)
+  {
+    commands.push_back(Framed(kxhelper::CMD_DATA_STREAM, n));
+  }
+  receiver.state.ProcessRemoteDeactivationState(Flush(ids, commands), *receiver.session);
+  receiver.state.ProcessRemoteDeactivationState(Flush({0x10000000, 0x70000001}, {commands[0], commands[1]}),
+                                                *receiver.session);
+  EXPECT_EQ(DeliveredTags(*receiver.session), (std::vector<unsigned char>{1, 2}));
+}
+
 } // namespace UdpCarrierDeactivationStateTests

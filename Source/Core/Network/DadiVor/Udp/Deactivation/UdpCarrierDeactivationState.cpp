@@ -63,6 +63,7 @@ void UdpCarrierDeactivationState::SetSendBufferSnapshot(const UdpSendBufferSnaps
 {
   m_FlushCommands = snapshot.GetFlushCommands();
   m_LastReceived = snapshot.GetLastReceived();
+  m_FirstReceived = m_LastReceived;
   std::list<CompletionHandler> sendHandlers;
   std::list<CompletionHandler> ackHandlers;
   snapshot.GetHandlerLists(sendHandlers, ackHandlers);
@@ -150,7 +151,7 @@ void UdpCarrierDeactivationState::ProcessCmdUdpFlushSendBuffer(const kxhelper::C
     uint32_t id = 0;
     ids.Read(id);
     const PacketNumber globalId(id);
-    if (PacketNumber::IsAfter(globalId, m_LastReceived))
+    if (PacketNumber::IsAfter(globalId, m_LastReceived) && PacketNumber::IsAfter(globalId, m_FirstReceived))
     {
       // Later flushes of the same commands (the sender keeps them until they are acknowledged)
       // must not deliver them again.

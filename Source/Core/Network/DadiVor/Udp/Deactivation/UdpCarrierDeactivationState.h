@@ -56,8 +56,11 @@ private:
   std::vector<kxhelper::CCommand> m_FlushCommands;
   SendHandlers m_SendHandlers;
   SendHandlers m_AckHandlers;
-  // The newest packet number of the partner already delivered, over UDP or by a flush.
+  // The newest packet number of the partner already delivered, over UDP or by a flush. It only
+  // moves forward, and never further than half the number range from where it started, so that
+  // no sequence of ids can wrap it round to an id delivered before.
   PacketNumber m_LastReceived = PacketNumber::None();
+  PacketNumber m_FirstReceived = PacketNumber::None();
   bool m_LegacyPeer = false;
 };
 
