@@ -48,8 +48,7 @@ public:
 
   // Calls the result callback once; later reports call nothing. An empty activator is a
   // NoOpCarrierActivator.
-  void ReportResult(kxhelper::CarrierType type, const boost::shared_ptr<ICarrier>& carrier,
-                    CarrierActivator activator);
+  void ReportResult(kxhelper::CarrierType type, const boost::shared_ptr<ICarrier>& carrier, CarrierActivator activator);
   // Runs Stop on the first call only.
   void StopOnce();
 

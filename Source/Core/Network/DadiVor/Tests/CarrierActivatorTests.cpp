@@ -8,6 +8,7 @@
 #include "Core/Network/DadiVor/Tests/FakeBandwidthEstimator.h"
 #include "Core/Network/DadiVor/Tests/FakeCarrier.h"
 #include "Core/Network/DadiVor/Tests/FakeRemoteSession.h"
+#include "Core/Network/DadiVor/Tests/RecordingCarrierContainer.h"
 
 #include <boost/make_shared.hpp>
 
@@ -20,57 +21,8 @@
 namespace CarrierActivatorTests
 {
 
+using DadiVorTests::RecordingContainer;
 using kxhelper::CarrierType;
-
-// Records the container operations the activators call, in order.
-class RecordingContainer : public kxdadivor::ICarrierContainer
-{
-public:
-  boost::shared_ptr<kxdadivor::ICarrier> GetCarrier(CarrierType) const override { return {}; }
-  boost::shared_ptr<kxdadivor::ICarrier> SelectCarrier(CarrierType) override { return {}; }
-  boost::shared_ptr<kxdadivor::CarrierDeactivationState> GetDeactivationState(CarrierType) const override { return {}; }
-  States GetDeactivationStates() const override { return {}; }
-  Carriers GetCarriers() const override { return {}; }
-  Carriers GetActiveCarriers() const override { return {}; }
-  uint32_t CountUsableCarriers() const override { return 0; }
-  bool IsCarrierActive(CarrierType) const override { return false; }
-  CarrierType GetPrimaryCarrierType() const override { return CarrierType::Router; }
-  CarrierType GetPassiveCarrierType() const override { return CarrierType::None; }
-  bool IsCarrierTypeAllowed(CarrierType) const override { return true; }
-  void SetForcedCarrierType(CarrierType) override { calls.push_back("SetForcedCarrierType"); }
-  uint32_t GetCarrierActiveSeconds(CarrierType) const override { return 0; }
-  boost::optional<kxdadivor::CarrierTransport> GetMainCarrierTransport(CarrierType) const override { return {}; }
-  uint32_t GetUdpToPartnerReestablishCount() const override { return 0; }
-  uint32_t GetUdpToRouterState() const override { return 0; }
-  void Add(const boost::shared_ptr<kxdadivor::ICarrier>&) override { calls.push_back("Add"); }
-  void Remove(CarrierType, const boost::shared_ptr<kxdadivor::CarrierDeactivationState>&,
-              const RemovedHandler&) override
-  {
-    calls.push_back("Remove");
-  }
-  void Shutdown() override { calls.push_back("Shutdown"); }
-  void SwitchCarrier(CarrierType type, const DoneHandler& done) override
-  {
-    calls.push_back("SwitchCarrier " + std::to_string(static_cast<int>(type)) + (done ? " done" : " no-done"));
-  }
-  void SetPrimaryCarrier(CarrierType, const DoneHandler&) override { calls.push_back("SetPrimaryCarrier"); }
-  void ForceCarrier(CarrierType, const DoneHandler&,
-                    const boost::shared_ptr<kxdadivor::CarrierDeactivationState>&) override
-  {
-    calls.push_back("ForceCarrier");
-  }
-  void ProcessCarrierSwitch(const uint8_t*, uint64_t) override { calls.push_back("ProcessCarrierSwitch"); }
-  void ProcessRemoteDeactivationState(const kxhelper::CCommand&, CarrierType) override
-  {
-    calls.push_back("ProcessRemoteDeactivationState");
-  }
-  void ProcessDisconnectSwitchToUDP(bool stop) override
-  {
-    calls.push_back(std::string("ProcessDisconnectSwitchToUDP ") + (stop ? "true" : "false"));
-  }
-
-  std::vector<std::string> calls;
-};
 
 // A UDP-typed stream carrier that counts its activations.
 class CountingCarrier : public DadiVorTests::TestStreamCarrier

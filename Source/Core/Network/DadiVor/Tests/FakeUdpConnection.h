@@ -40,10 +40,7 @@ public:
   kxasyncwrapper::IStrand& GetStrand() override { return *strand; }
   kxdadivor::IUdpSocket& GetSocket() override { return *socket; }
   boost::shared_ptr<kxdadivor::UdpCmdBufferFactory> GetBufferFactory() const override { return factory; }
-  boost::shared_ptr<kxdadivor::UdpFirewallConsideration> GetFirewallConsideration() const override
-  {
-    return firewall;
-  }
+  boost::shared_ptr<kxdadivor::UdpFirewallConsideration> GetFirewallConsideration() const override { return firewall; }
   void SetFirewallConsideration(const boost::shared_ptr<kxdadivor::UdpFirewallConsideration>& consideration) override
   {
     firewall = consideration;

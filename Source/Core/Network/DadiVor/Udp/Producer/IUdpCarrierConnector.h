@@ -28,8 +28,8 @@ class IUdpCarrierConnector
 public:
   // The outcome, whether the partner's UDP prepare-switch message had arrived, and the
   // connection (empty on failure). Every result other than Connected is a failure.
-  using ResultCallback =
-      std::function<void(ConnectResult result, bool prepareSwitch, const boost::shared_ptr<IUdpConnection>& connection)>;
+  using ResultCallback = std::function<void(ConnectResult result, bool prepareSwitch,
+                                            const boost::shared_ptr<IUdpConnection>& connection)>;
 
   virtual ~IUdpCarrierConnector();
 
