@@ -50,8 +50,6 @@ CarrierDeactivationState::SendHandlers ToVector(std::list<CompletionHandler>&& h
 
 } // namespace UdpCarrierDeactivationStateDetail
 
-using namespace UdpCarrierDeactivationStateDetail;
-
 UdpCarrierDeactivationState::UdpCarrierDeactivationState(kxhelper::CarrierType carrierType)
   : CarrierDeactivationState(carrierType)
 {
@@ -67,8 +65,8 @@ void UdpCarrierDeactivationState::SetSendBufferSnapshot(const UdpSendBufferSnaps
   std::list<CompletionHandler> sendHandlers;
   std::list<CompletionHandler> ackHandlers;
   snapshot.GetHandlerLists(sendHandlers, ackHandlers);
-  m_SendHandlers = ToVector(std::move(sendHandlers));
-  m_AckHandlers = ToVector(std::move(ackHandlers));
+  m_SendHandlers = UdpCarrierDeactivationStateDetail::ToVector(std::move(sendHandlers));
+  m_AckHandlers = UdpCarrierDeactivationStateDetail::ToVector(std::move(ackHandlers));
 }
 
 void UdpCarrierDeactivationState::DiscloseStateToCarrier(const boost::shared_ptr<Carrier>& carrier)
@@ -119,7 +117,7 @@ void UdpCarrierDeactivationState::CheckValidFlushSendBufferCmd(const kxhelper::C
     throw kxstd::CException("CheckValidFlushSendBufferCmd(): length < sizeof(uint16_t)");
   // Every field up to lastChunk must lie inside the payload, however small headerSize claims
   // the header is.
-  const FlushHeader header = ReadHeader(command);
+  const UdpCarrierDeactivationStateDetail::FlushHeader header = UdpCarrierDeactivationStateDetail::ReadHeader(command);
   if (header.headerSize < UdpControlCommands::FlushHeaderSize)
     throw kxstd::CException("CheckValidFlushSendBufferCmd(): headerSize < sizeof(header)");
   if (length < header.headerSize)
@@ -135,7 +133,7 @@ void UdpCarrierDeactivationState::ProcessCmdUdpFlushSendBuffer(const kxhelper::C
 {
   const uint64_t sessionId = session.GetRemoteSessionNumber();
   kxhelper::LogF(100, L"UdpCarrierDeactivationState[%1%]::ProcessCmdUdpFlushSendBuffer", sessionId);
-  const FlushHeader header = ReadHeader(command);
+  const UdpCarrierDeactivationStateDetail::FlushHeader header = UdpCarrierDeactivationStateDetail::ReadHeader(command);
   const size_t idsSize = 4u * size_t(header.globalIDCount);
   kxhelper::ByteReader ids(command.GetData() + header.headerSize, idsSize);
   CCommandParser parser;
