@@ -233,6 +233,9 @@ public:
   void Close(bool) override { Stop(); }
 
   uint64_t GetPendingBytes() const { return m_Queue.GetBytes(); }
+  // What a leaving UDP carrier hands over is taken from these.
+  const kxdadivor::UdpTransmissionControl& GetTransmissionControl() const { return *m_Transmission; }
+  const kxdadivor::UdpSendQueue& GetSendQueue() const { return m_Queue; }
   uint64_t datagramsSent = 0;
   uint64_t bytesSent = 0;
   std::map<int, uint64_t> counters;
