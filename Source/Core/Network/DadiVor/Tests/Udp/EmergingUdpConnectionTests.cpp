@@ -357,6 +357,7 @@ TEST(EmergingUdpConnection, RemoteEndpointsAndTheTransmissionControlChoice)
   };
   for (const EndpointCase& c : {EndpointCase{"10.0.0.1", v4("192.168.1.5", 4000), v4("10.0.0.1", 4000)},
                                 EndpointCase{"10.0.0.1", v4("10.0.0.1", 4001), v4("10.0.0.1", 4001)},
+                                EndpointCase{"0.0.0.0", v4("192.168.1.6", 4003), v4("192.168.1.6", 4003)},
                                 EndpointCase{"::1", v4("192.168.1.5", 4002), v4("192.168.1.5", 4002)}})
   {
     test.session->m_RouterAddress = boost::asio::ip::make_address(c.sessionAddress);

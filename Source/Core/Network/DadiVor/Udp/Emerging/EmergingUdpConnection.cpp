@@ -202,7 +202,9 @@ void EmergingUdpConnection::SetRemoteEndpointFromSession(const boost::asio::ip::
 {
   boost::asio::ip::udp::endpoint chosen = endpoint;
   const boost::asio::ip::address peer = m_Session->GetRemoteAddress(kxhelper::CarrierType::Router);
-  if (peer.is_v4() == endpoint.address().is_v4() && peer != endpoint.address())
+  // A session without a peer address answers the unspecified one: keep the endpoint then, rather
+  // than send to 0.0.0.0, which reaches this machine.
+  if (!peer.is_unspecified() && peer.is_v4() == endpoint.address().is_v4() && peer != endpoint.address())
     chosen = boost::asio::ip::udp::endpoint(peer, endpoint.port());
   m_Connection->GetSocket().RemoteEndpoint() = chosen;
 }
