@@ -5,6 +5,7 @@
 
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
+#include "Core/Helper/Std/CException.h"
 #include "Core/Network/DadiVor/Connection/SendQueueItem.h"
 #include "Core/Network/DadiVor/Tests/CarrierTestSupport.h"
 #include "Core/Network/DadiVor/Tests/FakeRemoteSession.h"
@@ -294,6 +295,18 @@ TEST(UdpCarrierDeactivationState, MalformedFlushCommandsAreRefusedBeforeAnything
     EXPECT_TRUE(logs.Contains(L"UdpCarrierDeactivationState[42]::ProcessRemoteDeactivationState exception: "
                               L"CheckValidFlushSendBufferCmd(): " +
                               std::wstring(c.message.begin(), c.message.end())));
+  }
+
+  // A command that claims a length without holding a payload.
+  {
+    zeliotest::LogCapture logs(100);
+    Receiver receiver;
+    kxhelper::CCommand hollow(kxhelper::CMD_UDP_FLUSHSENDBUFFER);
+    hollow.length = 40;
+    receiver.state.ProcessRemoteDeactivationState(hollow, *receiver.session);
+    EXPECT_THROW(receiver.state.ProcessCmdUdpFlushSendBuffer(hollow, *receiver.session), kxstd::CException);
+    EXPECT_TRUE(receiver.session->GetReceived().empty());
+    EXPECT_TRUE(logs.ContainsSubstring(L"CheckValidFlushSendBufferCmd(): length < sizeof(uint16_t)"));
   }
 
   // A valid header with a larger headerSize skips the extra header bytes.

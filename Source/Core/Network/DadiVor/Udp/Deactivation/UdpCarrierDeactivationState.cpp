@@ -33,7 +33,8 @@ struct FlushHeader
 FlushHeader ReadHeader(const kxhelper::CCommand& command)
 {
   FlushHeader header;
-  kxhelper::ByteReader reader(command.GetData(), command.length);
+  // A command may claim a length without holding a payload.
+  kxhelper::ByteReader reader(command.GetData(), command.GetData() ? command.length : 0);
   if (!reader.Read(header.headerSize) || !reader.Read(header.serializedBufferSize) ||
       !reader.Read(header.globalIDCount) || !reader.Read(header.lastChunk))
   {
@@ -133,6 +134,8 @@ void UdpCarrierDeactivationState::ProcessCmdUdpFlushSendBuffer(const kxhelper::C
 {
   const uint64_t sessionId = session.GetRemoteSessionNumber();
   kxhelper::LogF(100, L"UdpCarrierDeactivationState[%1%]::ProcessCmdUdpFlushSendBuffer", sessionId);
+  // Every read below relies on the checked sizes, also for a caller that did not check.
+  CheckValidFlushSendBufferCmd(command);
   const UdpCarrierDeactivationStateDetail::FlushHeader header = UdpCarrierDeactivationStateDetail::ReadHeader(command);
   const size_t idsSize = 4u * size_t(header.globalIDCount);
   kxhelper::ByteReader ids(command.GetData() + header.headerSize, idsSize);

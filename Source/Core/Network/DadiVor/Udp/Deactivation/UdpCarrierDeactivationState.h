@@ -44,7 +44,8 @@ public:
 
   // Throws kxstd::CException for a payload whose fields or sizes do not fit.
   static void CheckValidFlushSendBufferCmd(const kxhelper::CCommand& command);
-  // Expects a checked command. Throws kxstd::CException when IDs remain without a command.
+  // Checks the command first. Throws kxstd::CException for a malformed one, and when IDs remain
+  // without a command.
   void ProcessCmdUdpFlushSendBuffer(const kxhelper::CCommand& command, IRemoteSession& session);
 
   const std::vector<kxhelper::CCommand>& GetFlushCommands() const { return m_FlushCommands; }
