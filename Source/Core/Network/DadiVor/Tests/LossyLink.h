@@ -210,7 +210,32 @@ public:
   void UsePacketLossControl(int32_t) override {}
   void EndRemoteSession(int32_t reason) override { endReasons.push_back(reason); }
 
+  // Set-up operations: a link made complete at construction uses none of them.
+  kxasyncwrapper::IStrand& GetStrand() override { return *m_Context.strand; }
+  kxdadivor::IUdpSocket& GetSocket() override { return m_Socket; }
+  boost::shared_ptr<kxdadivor::UdpCmdBufferFactory> GetBufferFactory() const override { return {}; }
+  boost::shared_ptr<kxdadivor::UdpFirewallConsideration> GetFirewallConsideration() const override { return {}; }
+  void SetFirewallConsideration(const boost::shared_ptr<kxdadivor::UdpFirewallConsideration>&) override {}
+  kxhelper::IPProtocol GetIPProtocol() const override { return kxhelper::IPProtocolIPv4; }
+  uint16_t GetOwnTag() const override { return 0; }
+  void SetPeerTag(uint16_t) override {}
+  uint16_t GetMaxDatagramSize() const override { return 1008; }
+  void RaiseMaxDatagramSize(uint16_t) override {}
+  bool IsHeartbeatDisabled() const override { return false; }
+  void SetHeartbeatDisabled(bool) override {}
+  boost::shared_ptr<kxdadivor::ICarrier> GetCarrier() const override { return {}; }
+  void SetRemoteAddress(const boost::asio::ip::address&) override {}
+  void SetRemotePort(uint16_t) override {}
+  void HandleRead(const boost::system::error_code&, std::size_t,
+                  const boost::shared_ptr<kxdadivor::ICmdBuffer>&) override
+  {
+  }
+  void Close(bool) override { Stop(); }
+
   uint64_t GetPendingBytes() const { return m_Queue.GetBytes(); }
+  // What a leaving UDP carrier hands over is taken from these.
+  const kxdadivor::UdpTransmissionControl& GetTransmissionControl() const { return *m_Transmission; }
+  const kxdadivor::UdpSendQueue& GetSendQueue() const { return m_Queue; }
   uint64_t datagramsSent = 0;
   uint64_t bytesSent = 0;
   std::map<int, uint64_t> counters;

@@ -1,0 +1,8 @@
+#include "Core/Network/DadiVor/Udp/Producer/IUdpCarrierConnector.h"
+
+namespace kxdadivor
+{
+
+IUdpCarrierConnector::~IUdpCarrierConnector() = default;
+
+} // namespace kxdadivor
