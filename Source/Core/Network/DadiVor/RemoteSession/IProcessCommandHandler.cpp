@@ -27,4 +27,21 @@ void IProcessCommandHandler::NotifyEndSessionReceived(kxhelper::CarrierType, uin
 {
 }
 
+void IProcessCommandHandler::NotifyReconnectPossible()
+{
+}
+
+void IProcessCommandHandler::NotifyReconnectAnswered(bool)
+{
+}
+
+bool IProcessCommandHandler::IsReconnectAllowed()
+{
+  return false;
+}
+
+void IProcessCommandHandler::NotifyReconnectSucceeded()
+{
+}
+
 } // namespace kxdadivor

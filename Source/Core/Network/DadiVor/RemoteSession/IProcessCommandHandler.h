@@ -32,6 +32,16 @@ public:
   // A carrier received the partner's CMD_ENDSESSION with this reason; nothing.
   virtual void NotifyEndSessionReceived(kxhelper::CarrierType carrier, uint32_t reason);
 
+  // The TCP carrier's reconnect hooks.
+  // An incoming TCP carrier lost its connection and waits the long time for the peer; nothing.
+  virtual void NotifyReconnectPossible();
+  // This side answered a partner's reconnect request; nothing.
+  virtual void NotifyReconnectAnswered(bool answered);
+  // Whether a carrier may wait the long time for a lost connection to come back; false.
+  virtual bool IsReconnectAllowed();
+  // The partner accepted this side's reconnect request; nothing.
+  virtual void NotifyReconnectSucceeded();
+
 protected:
   IRemoteSession& m_Session;
 };

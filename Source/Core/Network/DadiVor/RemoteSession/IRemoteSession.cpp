@@ -1,11 +1,22 @@
 #include "Core/Network/DadiVor/RemoteSession/IRemoteSession.h"
 
+#include "Core/Network/DadiVor/Carrier/ICarrier.h"
+
 namespace kxdadivor
 {
 
 IRemoteSender::~IRemoteSender() = default;
 
 IRemoteSession::~IRemoteSession() = default;
+
+boost::shared_ptr<ICarrier> IRemoteSession::GetCarrier(kxhelper::CarrierType) const
+{
+  return boost::shared_ptr<ICarrier>();
+}
+
+void IRemoteSession::EndCarriers(bool)
+{
+}
 
 std::wstring SessionTypeToString(uint64_t type)
 {

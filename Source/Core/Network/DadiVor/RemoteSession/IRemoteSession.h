@@ -42,6 +42,7 @@ namespace kxdadivor
 
 class CarrierDeactivationState;
 class CarrierProducerContainer;
+class ICarrier;
 class IProcessCommandHandler;
 
 using SendHandler = std::function<void(const boost::system::error_code&)>;
@@ -121,6 +122,12 @@ public:
                             bool endSession) = 0;
   // Serialises all carrier and sending work of the session.
   virtual kxasyncwrapper::IStrand& GetStrand() = 0;
+
+  // Carriers, as the TCP carrier's reconnect uses them.
+  // The carrier in the slot of a physical type; empty here.
+  virtual boost::shared_ptr<ICarrier> GetCarrier(kxhelper::CarrierType type) const;
+  // Ends every carrier that is not ending; nothing here.
+  virtual void EndCarriers(bool forced);
 };
 
 // "SessionType_Unknown" ... "SessionType_KeepAliveRequest"; "SessionType_?" for other values.

@@ -63,4 +63,16 @@ bool RemoteSessionManager::HasRemoteSessionFromAddress(const boost::asio::ip::ad
   return false;
 }
 
+boost::shared_ptr<IRemoteSession> RemoteSessionManager::FindRemoteSessionBySessionID(uint32_t sessionID)
+{
+  if (sessionID == 0)
+    return boost::shared_ptr<IRemoteSession>();
+  RemoteSessionMap& map = TheMap();
+  std::lock_guard<std::mutex> lock(map.mutex);
+  for (const auto& entry : map.sessions)
+    if (entry.second->GetSessionID().first == sessionID)
+      return entry.second;
+  return boost::shared_ptr<IRemoteSession>();
+}
+
 } // namespace kxdadivor

@@ -26,6 +26,10 @@ public:
   // True for the first session whose Router carrier has that connection kind (2 = HTTP) and
   // that remote address.
   static bool HasRemoteSessionFromAddress(const boost::asio::ip::address& address, uint32_t connectionKind);
+
+  // The reconnect lookup of the TCP carrier.
+  // The first session whose session ID is that one; empty for 0 or an unknown ID.
+  static boost::shared_ptr<IRemoteSession> FindRemoteSessionBySessionID(uint32_t sessionID);
 };
 
 } // namespace kxdadivor

@@ -37,6 +37,15 @@ public:
     ++endSessionReceived;
   }
 
+  void NotifyReconnectPossible() override { ++reconnectPossible; }
+  void NotifyReconnectAnswered(bool) override { ++reconnectAnswered; }
+  bool IsReconnectAllowed() override { return reconnectAllowed; }
+  void NotifyReconnectSucceeded() override { ++reconnectSucceeded; }
+
+  std::atomic<bool> reconnectAllowed{false};
+  std::atomic<int> reconnectPossible{0};
+  std::atomic<int> reconnectAnswered{0};
+  std::atomic<int> reconnectSucceeded{0};
   std::atomic<bool> acceptAddresses{true};
   std::atomic<int> addressQuestions{0};
   std::atomic<int> terminatedForcibly{0};
@@ -70,6 +79,12 @@ public:
   void SetClientID(uint32_t id) { m_ClientID = id; }
   void SetFeatureFlags(uint32_t flags) { m_FeatureFlags = flags; }
   void SetSupportsEndSession(bool value) { m_SupportsEndSession = value; }
+  // The reconnect identifier (session ID and key) that GetSessionID answers.
+  void SetSessionID(uint32_t id, uint16_t key)
+  {
+    m_SessionID = id;
+    m_SessionKey = key;
+  }
 
   std::vector<Received> GetReceived() const;
   std::vector<uint16_t> GetReceivedTypes() const;
@@ -84,7 +99,7 @@ public:
   kxdadivor::SessionType GetSessionType() const override { return m_Type; }
   kxdadivor::Direction GetDirection() const override { return m_Direction; }
   Identification GetIdentification() const override { return Identification{{7, 0, 400, 2, 41, 0, 0, 0}}; }
-  std::pair<uint32_t, uint16_t> GetSessionID() const override { return {12345678, 99}; }
+  std::pair<uint32_t, uint16_t> GetSessionID() const override { return {m_SessionID, m_SessionKey}; }
   uint32_t GetReceiveBufferSize() const override { return 65536; }
   void AddFeatureFlags(uint32_t flags) override { m_FeatureFlags |= flags; }
   bool HasFeatureFlags(uint32_t mask) const override { return (m_FeatureFlags & mask) == mask; }
@@ -96,6 +111,9 @@ public:
   void CarrierEnded(kxhelper::CarrierType carrierType,
                     const boost::shared_ptr<kxdadivor::CarrierDeactivationState>& state, bool endSession) override;
   kxasyncwrapper::IStrand& GetStrand() override { return *m_Strand; }
+  // The carrier set with SetCarrier, as the Router carrier.
+  boost::shared_ptr<kxdadivor::ICarrier> GetCarrier(kxhelper::CarrierType type) const override;
+  void EndCarriers(bool forced) override;
 
   // Counts of everything handed to ProcessCommand; with recordPayloads false nothing else is kept
   // (benchmarks).
@@ -117,6 +135,8 @@ private:
   std::atomic<uint32_t> m_ClientID{7};
   std::atomic<uint32_t> m_FeatureFlags{0};
   std::atomic<bool> m_SupportsEndSession{true};
+  std::atomic<uint32_t> m_SessionID{12345678};
+  std::atomic<uint16_t> m_SessionKey{99};
   mutable std::mutex m_Mutex;
   std::vector<Received> m_Received;
   std::vector<Ended> m_Ended;
