@@ -75,12 +75,15 @@ public:
   bool IsReconnecting() const { return m_Reconnecting; }
   uint64_t GetTotalReconnectCount() const { return m_TotalReconnects; }
   uint64_t GetAttempts() const { return m_Attempts; }
+  // An attempt waits for the retry timer.
+  bool IsWaitingForRetry() const { return m_WaitingForRetry; }
   void CancelRetryTimer();
 
 private:
   std::atomic<uint64_t> m_Attempts{0};
   std::atomic<uint64_t> m_TotalReconnects{0};
   std::atomic<bool> m_Reconnecting{false};
+  std::atomic<bool> m_WaitingForRetry{false};
   boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory> m_TimerFactory;
   std::unique_ptr<kxasyncwrapper::IDeadlineTimer> m_RetryTimer;
 };
