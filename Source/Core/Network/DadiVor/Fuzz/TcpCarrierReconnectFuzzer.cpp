@@ -175,8 +175,10 @@ private:
 class Session : public kxdadivor::IRemoteSession
 {
 public:
-  Session(DrainedStrand& strand, uint64_t number, kxdadivor::Direction direction, uint32_t features,
-          bool supportsEndSession, uint32_t reconnectID)
+  // The strand lives as long as the sessions: completions posted to the I/O service may still
+  // reach it after the input is done (it is closed then and drops them).
+  Session(const std::shared_ptr<DrainedStrand>& strand, uint64_t number, kxdadivor::Direction direction,
+          uint32_t features, bool supportsEndSession, uint32_t reconnectID)
     : m_Strand(strand)
     , m_Handler(*this)
     , m_Number(number)
@@ -212,7 +214,7 @@ public:
     if (state)
       state->ClearState();
   }
-  kxasyncwrapper::IStrand& GetStrand() override { return m_Strand; }
+  kxasyncwrapper::IStrand& GetStrand() override { return *m_Strand; }
   boost::shared_ptr<kxdadivor::ICarrier> GetCarrier(kxhelper::CarrierType) const override { return carrier.lock(); }
   void EndCarriers(bool forced) override
   {
@@ -224,7 +226,7 @@ public:
   int ended = 0;
 
 private:
-  DrainedStrand& m_Strand;
+  std::shared_ptr<DrainedStrand> m_Strand;
   kxdadivor::IProcessCommandHandler m_Handler;
   uint64_t m_Number;
   kxdadivor::Direction m_Direction;
@@ -267,6 +269,11 @@ public:
   using TcpCarrier::TcpCarrier;
   void SetFirstNumber(uint32_t number) { m_LastCmdSent = m_LastAckReceived = number; }
   void Reconnected() { ReconnectConnected(); }
+  void LoseConnection()
+  {
+    DetachAllConnections();
+    PrepareReconnect();
+  }
   void CheckInvariants() const
   {
     uint64_t bytes = 0;
@@ -339,11 +346,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const boost::asio::ip::address address = boost::asio::ip::make_address_v4(0x0A000000u | (input & 0xFFFFFF));
   const uint32_t waitingID = 90000000 + (input % 1000000);
 
-  DrainedStrand strand;
+  const std::shared_ptr<DrainedStrand> strandOwner = std::make_shared<DrainedStrand>();
+  DrainedStrand& strand = *strandOwner;
   const auto timers = boost::make_shared<IdleTimerFactory>();
-  const auto session =
-      boost::make_shared<Session>(strand, 2ull * input, (peer & 4) ? kxdadivor::Dir_Outgoing : kxdadivor::Dir_Incoming,
-                                  (peer & 1) ? 4u : 0u, (peer & 2) != 0, 0);
+  const auto session = boost::make_shared<Session>(strandOwner, 2ull * input,
+                                                   (peer & 4) ? kxdadivor::Dir_Outgoing : kxdadivor::Dir_Incoming,
+                                                   (peer & 1) ? 4u : 0u, (peer & 2) != 0, 0);
   const auto carrier = boost::make_shared<Carrier>(session, timers);
   session->carrier = carrier;
   auto connection = boost::make_shared<Connection>(address);
@@ -353,7 +361,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
   // The session a reconnect request may take over.
   const auto waiting =
-      boost::make_shared<Session>(strand, 2ull * input + 1, kxdadivor::Dir_Incoming, 4u, true, waitingID);
+      boost::make_shared<Session>(strandOwner, 2ull * input + 1, kxdadivor::Dir_Incoming, 4u, true, waitingID);
   const auto waitingCarrier = boost::make_shared<Carrier>(waiting, timers);
   waiting->carrier = waitingCarrier;
   waitingCarrier->AddConnection(boost::make_shared<Connection>(address), 1024);
@@ -426,9 +434,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 6: // The connection breaks; a new one comes up.
     {
+      // As the reconnect would, without opening a real connection: the old one goes, the carrier
+      // holds its queue back, the new one is attached and the request goes out.
       connection->closing = true;
-      carrier->RemoveConnection(connection);
-      strand.Drain();
+      carrier->LoseConnection();
       connection = boost::make_shared<Connection>(address);
       connection->writeError = (operation & 0x80) ? boost::asio::error::broken_pipe : boost::system::error_code();
       carrier->AddConnection(connection, 1024);

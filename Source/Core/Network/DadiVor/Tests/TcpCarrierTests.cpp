@@ -4,6 +4,7 @@
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CCommand/StreamHeader.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
+#include "Core/Network/DadiVor/Carrier/CarrierDeactivationState.h"
 #include "Core/Network/DadiVor/CommandBuffer/CmdBufferImpl.h"
 #include "Core/Network/DadiVor/Connection/ConnectionManager.h"
 #include "Core/Network/DadiVor/Connection/ConnectionProtocol.h"
@@ -323,6 +324,35 @@ TEST(TcpCarrier, ARequestHeldBackDuringAWriteGoesOutWhenTheWriteEndsWhateverItsR
     const std::vector<ParsedCommand> written = test.Written();
     EXPECT_EQ(written.back().type, kxhelper::CMD_RECONNECT_TO_SESSION);
     EXPECT_EQ(written.back().payload, ReconnectRequest(0x0102, 30000001));
+  }
+}
+
+TEST(TcpCarrier, WhenThePeerEndsFirstItIsAnsweredWithDisconnectAndTheCarrierEndsAfterTheHandshake)
+{
+  for (const bool longHeaders : {true, false})
+  {
+    TcpCarrierUnderTest test(kxdadivor::Dir_Incoming, longHeaders ? 4 : 0);
+    const std::vector<unsigned char> endSession = {4, 0, 11, 0};
+    test.Receive(longHeaders ? FrameV2(kxhelper::CMD_ENDSESSION, endSession, 1, 0, 3)
+                             : FrameV1(kxhelper::CMD_ENDSESSION, endSession));
+    ASSERT_TRUE(zeliotest::WaitUntil([&] { return OfType(test.Written(), kxhelper::CMD_DISCONNECT).size() == 1; }))
+        << longHeaders;
+    const ParsedCommand disconnect = OfType(test.Written(), kxhelper::CMD_DISCONNECT)[0];
+    EXPECT_EQ(disconnect.payload.size(), 4u);
+    if (longHeaders)
+    {
+      // Answer written; the carrier waits for the peer to acknowledge it.
+      EXPECT_EQ(disconnect.header.commandNumber, 1u);
+      EXPECT_EQ(disconnect.header.ackNumber, 1u);
+      test.Settle();
+      EXPECT_EQ(test.session->GetEndedCount(), 0u);
+      test.Receive(FrameV2(kxhelper::CMD_ACK, {}, 0, 1, kxhelper::StreamHeaderV2AckNumberValid));
+    }
+    ASSERT_TRUE(zeliotest::WaitUntil([&] { return test.session->GetEndedCount() == 1; })) << longHeaders;
+    const FakeRemoteSession::Ended ended = test.session->GetEnded()[0];
+    EXPECT_TRUE(ended.state->GetShutdownGracefully());
+    EXPECT_EQ(ended.state->GetEndSessionReason(), 11u);
+    EXPECT_EQ(test.session->GetHandler().endSessionReceived, 1);
   }
 }
 
