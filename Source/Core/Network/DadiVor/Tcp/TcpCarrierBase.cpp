@@ -385,7 +385,22 @@ void TcpCarrierBase::SendCompleteQueue(bool onlyFirst)
   const boost::shared_ptr<AsioSettings> settings = GetAsioSettings();
   const uint64_t limit = settings ? settings->GetRemoteSessionChunkSize() : 0;
 
-  uint64_t reserve = first->Data.size() + headerSize * (onlyFirst ? 1 : queue.size());
+  // The buffer is sized for the whole write in advance: a stream buffer grows only by what each
+  // append lacks, so growing it command by command would copy the write over and over.
+  uint64_t reserve = 0;
+  {
+    uint64_t taken = 0;
+    for (const SendOperationPtr& operation : queue)
+    {
+      const uint64_t framed = operation->Data.size() + headerSize;
+      if (limit != 0 && taken > 0 && reserve + framed > limit)
+        break;
+      reserve += framed;
+      ++taken;
+      if (onlyFirst)
+        break;
+    }
+  }
   const boost::shared_ptr<CmdBufferImpl> buffer = boost::make_shared<CmdBufferImpl>(static_cast<size_t>(reserve));
   kxhelper::StreambufByteSink sink(buffer->GetStreambuf());
 
