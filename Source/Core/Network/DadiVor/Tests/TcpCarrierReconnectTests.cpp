@@ -107,11 +107,12 @@ class Listener
 public:
   using Accepted = std::function<void(const boost::shared_ptr<kxdadivor::CTcpConnection>&)>;
 
-  Listener(const boost::shared_ptr<zeliotest::ManualDeadlineTimerFactory>& clock, Accepted accepted)
+  Listener(const boost::shared_ptr<zeliotest::ManualDeadlineTimerFactory>& clock, Accepted accepted,
+           const char* address = "127.0.0.1", uint16_t port = 0)
     : m_Clock(clock)
     , m_Accepted(std::move(accepted))
     , m_Work(boost::asio::make_work_guard(m_Context))
-    , m_Acceptor(m_Context, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0))
+    , m_Acceptor(m_Context, tcp::endpoint(boost::asio::ip::make_address(address), port))
     , m_Port(m_Acceptor.local_endpoint().port())
   {
     Accept();
@@ -311,6 +312,65 @@ TEST(TcpCarrierReconnect, AttemptsAreSpacedZeroOneFourFiveSecondsAndStopAfterTwe
   EXPECT_EQ(logic.GetAttempts(), 23u);
   EXPECT_FALSE(logic.IsWaitingForRetry());
   EXPECT_EQ(outgoing.session->GetHandler().lastConnectionRemoved, 23);
+  clock->RunReady();
+}
+
+TEST(TcpCarrierReconnect, ARedirectReconnectsToTheNewAddressAtOnce)
+{
+  const auto clock = boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();
+  const uint32_t id = NextID();
+  Side outgoing(kxdadivor::Dir_Outgoing, clock, id, 7);
+  Side incoming(kxdadivor::Dir_Incoming, clock, id, 7);
+  kxdadivor::RemoteSessionManager::AddRemoteSession(incoming.session);
+
+  std::mutex mutex;
+  std::vector<std::unique_ptr<Side>> temporary;
+  std::atomic<int> acceptedAtNewAddress{0};
+  const auto accepted = [&](const boost::shared_ptr<kxdadivor::CTcpConnection>& connection, bool newAddress) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!newAddress)
+    {
+      incoming.Attach(connection);
+      return;
+    }
+    ++acceptedAtNewAddress;
+    temporary.push_back(std::make_unique<Side>(kxdadivor::Dir_Incoming, clock, 0, 0));
+    temporary.back()->Attach(connection);
+  };
+  Listener old(clock, [&](const boost::shared_ptr<kxdadivor::CTcpConnection>& c) { accepted(c, false); });
+  // The same port on another loopback address.
+  Listener redirected(
+      clock, [&](const boost::shared_ptr<kxdadivor::CTcpConnection>& c) { accepted(c, true); }, "127.0.0.2",
+      old.Port());
+
+  const boost::shared_ptr<kxdadivor::CTcpConnection> first = NewConnection(clock);
+  outgoing.Attach(first);
+  std::atomic<int> connected{0};
+  first->Connect(
+      "127.0.0.1", old.Port(), boost::none,
+      [&connected](kxdadivor::ConnectResult result) {
+        if (result == kxdadivor::ConnectResult::Connected)
+          ++connected;
+      },
+      5);
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return connected == 1 && incoming.carrier->GetConnectionCount() == 1; }));
+  outgoing.carrier->StartRead();
+  outgoing.SendData(0);
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return incoming.DataIndices().size() == 1; }));
+
+  outgoing.carrier->RedirectTo("127.0.0.2");
+  outgoing.SendData(1);
+  // No clock moves: the attempt to the new address starts at once.
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return outgoing.carrier->GetTotalReconnectCount() == 1; }));
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return incoming.DataIndices().size() == 2; }));
+  EXPECT_EQ(acceptedAtNewAddress, 1);
+  EXPECT_EQ(incoming.DataIndices(), (std::vector<uint32_t>{0, 1}));
+  EXPECT_EQ(outgoing.carrier->GetFirstConnection()->GetRemoteAddress(), boost::asio::ip::make_address("127.0.0.2"));
+
+  outgoing.carrier->StopCarrier(1);
+  for (const Side* side : {&outgoing, &incoming})
+    ASSERT_TRUE(zeliotest::WaitUntil([&] { return side->session->GetEndedCount() == 1; }));
+  kxdadivor::RemoteSessionManager::RemoveRemoteSession(*incoming.session);
   clock->RunReady();
 }
 
