@@ -513,6 +513,7 @@ void TcpCarrierBase::HandleWrite(const boost::system::error_code& error, const S
       {
         kxhelper::LogF(400, L"TcpCarrierBase[%1%]::HandleWrite(): End of CurrentSendQueue reached", number);
         m_Sending = false;
+        OnSendCompleted();
         return;
       }
       (*position)->Written = true;

@@ -18,7 +18,7 @@
 namespace DadiVorTests
 {
 
-namespace
+namespace TcpCarrierBaseTestsDetail
 {
 
 using kxdadivor::TcpCarrierBase;
@@ -56,7 +56,9 @@ std::vector<uint32_t> CacheNumbers(TcpCarrierUnderTest& test)
 // Plain default flag bits of a command (first and last segment) as they travel in the header.
 constexpr uint32_t SegmentBits = kxhelper::StreamHeaderV2FirstSegment | kxhelper::StreamHeaderV2LastSegment;
 
-} // namespace
+} // namespace TcpCarrierBaseTestsDetail
+
+using namespace TcpCarrierBaseTestsDetail;
 
 TEST(TcpCarrierBase, NumbersCachesAndReleasesOnlyWhatThePeerAcknowledges)
 {

@@ -29,7 +29,7 @@
 namespace DadiVorTests
 {
 
-namespace
+namespace TcpCarrierReconnectTestsDetail
 {
 
 using boost::asio::ip::tcp;
@@ -164,7 +164,9 @@ bool IsSequence(const std::vector<uint32_t>& indices, uint32_t count)
   return true;
 }
 
-} // namespace
+} // namespace TcpCarrierReconnectTestsDetail
+
+using namespace TcpCarrierReconnectTestsDetail;
 
 TEST(TcpCarrierReconnect, NothingIsLostOrDoubledWhenTheConnectionBreaksMidStream)
 {

@@ -32,7 +32,7 @@
 namespace DadiVorTests
 {
 
-namespace
+namespace TcpCarrierTestsDetail
 {
 
 using boost::posix_time::milliseconds;
@@ -92,7 +92,9 @@ uint32_t NextReconnectID()
   return ++next;
 }
 
-} // namespace
+} // namespace TcpCarrierTestsDetail
+
+using namespace TcpCarrierTestsDetail;
 
 TEST(TcpCarrier, TheTransportFollowsTheConnection)
 {
