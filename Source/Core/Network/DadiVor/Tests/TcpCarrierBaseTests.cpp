@@ -2,6 +2,7 @@
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CCommand/StreamHeader.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
+#include "Core/Network/DadiVor/Settings/AsioSettings.h"
 #include "Core/Network/DadiVor/Tcp/TcpCarrierDeactivationState.h"
 #include "Core/Network/DadiVor/Tests/FakeConnection.h"
 #include "Core/Network/DadiVor/Tests/FakeRemoteSession.h"
@@ -386,6 +387,44 @@ TEST(TcpCarrierDeactivationState, SparseHandlersRunOnceEachAndAnEmptyStateDisclo
   EXPECT_EQ(unused.Count(), 0);
   EXPECT_FALSE(log.ContainsSubstring(L"DiscloseStateToCarrier"));
   EXPECT_EQ(next.Written().size(), 2u);
+}
+
+TEST(TcpCarrierBase, AWriteTakesCommandsUpToTheChunkSizeButAlwaysItsFirst)
+{
+  const boost::shared_ptr<kxdadivor::AsioSettings> previous = kxdadivor::GetAsioSettings();
+  const auto settings = boost::make_shared<kxdadivor::AsioSettings>(L"machine");
+  kxdadivor::SetAsioSettings(settings);
+  settings->SetInt(L"RemoteSessionChunkSize", 100);
+  {
+    TcpCarrierUnderTest test(kxdadivor::Dir_Outgoing);
+    test.connection->HoldWrites(true);
+    // Framed sizes with the 24-byte header: 25, then 60, 60, 30, then 500.
+    test.Send(Bytes(1, 'X'));
+    test.Settle();
+    test.Send(Bytes(36, 'A'));
+    test.Send(Bytes(36, 'B'));
+    test.Send(Bytes(6, 'C'));
+    test.Settle();
+    const auto writtenAfterRelease = [&test](size_t expected) {
+      test.connection->ReleaseHeldWrites(boost::system::error_code());
+      return zeliotest::WaitUntil([&] { return test.Written().size() == expected; });
+    };
+    ASSERT_EQ(test.Written().size(), 1u);
+    EXPECT_TRUE(writtenAfterRelease(2)); // A alone: 60 + 60 > 100
+    EXPECT_TRUE(writtenAfterRelease(4)); // B and C: 60 + 30 <= 100
+    test.Send(Bytes(476, 'D'));
+    test.Send(Bytes(1, 'E'));
+    test.Settle();
+    EXPECT_TRUE(writtenAfterRelease(5)); // D alone, whatever its size
+    EXPECT_TRUE(writtenAfterRelease(6));
+    test.connection->HoldWrites(false);
+    test.connection->ReleaseHeldWrites(boost::system::error_code());
+    std::string order;
+    for (const ParsedCommand& command : test.Written())
+      order += static_cast<char>(command.payload.at(0));
+    EXPECT_EQ(order, "XABCDE");
+  }
+  kxdadivor::SetAsioSettings(previous);
 }
 
 } // namespace DadiVorTests
