@@ -358,4 +358,33 @@ TEST(TcpCarrier, WhenThePeerEndsFirstItIsAnsweredWithDisconnectAndTheCarrierEnds
   }
 }
 
+TEST(TcpCarrier, AnIncomingCarrierHoldsItsQueueAndWaitsTwelveOrOneHundredTenSecondsForTheReconnect)
+{
+  for (const bool allowed : {true, false})
+  {
+    // Capability bit 2 and a handler that allows reconnects give the long wait.
+    TcpCarrierUnderTest test(kxdadivor::Dir_Incoming, 4 | 2);
+    test.session->GetHandler().reconnectAllowed = allowed;
+    EXPECT_EQ(test.carrier->SupportsExtendedReconnectWait(), allowed);
+    test.carrier->RemoveConnection(test.connection);
+    ASSERT_TRUE(zeliotest::WaitUntil([&] { return test.carrier->IsReconnecting(); }));
+    test.Settle();
+    EXPECT_EQ(test.session->GetHandler().reconnectPossible, allowed ? 1 : 0);
+
+    // Commands wait for the reconnect.
+    test.Send(std::vector<unsigned char>(5, 1));
+    test.Settle();
+    test.carrier->RunOnStrand([&]() { EXPECT_EQ(test.carrier->GetRegularSendQueue().size(), 1u); });
+
+    const long wait = allowed ? 110 : 12;
+    test.clock->Advance(seconds(wait) - milliseconds(1));
+    test.Settle();
+    EXPECT_EQ(test.session->GetEndedCount(), 0u);
+    test.clock->Advance(milliseconds(1));
+    EXPECT_TRUE(zeliotest::WaitUntil([&] { return test.session->GetEndedCount() == 1; })) << allowed;
+    EXPECT_EQ(test.session->GetHandler().terminatedForcibly, 1);
+    EXPECT_TRUE(test.connection->GetWritten().empty());
+  }
+}
+
 } // namespace DadiVorTests
