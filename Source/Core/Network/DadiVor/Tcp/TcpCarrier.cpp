@@ -352,6 +352,9 @@ void TcpCarrier::RedirectConnection(const boost::shared_ptr<TcpCarrier>& target,
 
 void TcpCarrier::FinishRedirectedReconnect(uint32_t ackNumber)
 {
+  // A write still out went to the connection just detached; it may never end (a half-open
+  // connection), and the answer must not wait for it.
+  AbandonWriteInFlight();
   ResetCommandParser();
   if (ackNumber != 0)
     HandleAckNumber(ackNumber, 0, kxhelper::CMD_RECONNECT_TO_SESSION);

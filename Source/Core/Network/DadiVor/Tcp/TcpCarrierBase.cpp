@@ -19,6 +19,7 @@
 #include "Core/Network/DadiVor/Tcp/TcpCarrierDeactivationState.h"
 #include "Core/Network/DadiVorErrors/DadiVorErrors.h"
 
+#include <boost/asio/error.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/make_shared.hpp>
 
@@ -443,24 +444,63 @@ void TcpCarrierBase::SendCompleteQueue(bool onlyFirst)
   const boost::shared_ptr<Carrier> self = SharedThis();
   const boost::shared_ptr<IRemoteSession> session = m_RemoteSession;
   kxasyncwrapper::IStrand* strand = m_Strand;
-  Handler callback = [self, session, strand, first, count](const boost::system::error_code& error) {
+  const uint64_t write = ++m_WriteCount;
+  Handler callback = [self, session, strand, first, count, write](const boost::system::error_code& error) {
     auto* carrier = static_cast<TcpCarrierBase*>(self.get());
     if (strand->RunningInThisThread())
-      carrier->HandleWrite(error, first, count);
+      carrier->HandleWrite(error, first, count, write);
     else
-      strand->Post([self, first, count, error]() {
-        static_cast<TcpCarrierBase*>(self.get())->HandleWrite(error, first, count);
+      strand->Post([self, first, count, write, error]() {
+        static_cast<TcpCarrierBase*>(self.get())->HandleWrite(error, first, count, write);
       });
   };
+  // Set before the hand-over: a connection may complete the write at once.
+  m_WriteInFlight = write;
   if (SendRawData(buffer, count, std::vector<Handler>{std::move(callback)}))
+  {
     m_LastSendTime = Now();
+  }
   else
+  {
+    m_WriteInFlight = 0;
     m_Sending = false;
+  }
 }
 
-void TcpCarrierBase::HandleWrite(const boost::system::error_code& error, const SendOperationPtr& first, uint64_t count)
+void TcpCarrierBase::AbandonWriteInFlight()
+{
+  if (!m_Sending || m_WriteInFlight == 0)
+    return;
+  kxhelper::LogF(100, L"TcpCarrierBase[%1%]::AbandonWriteInFlight(): CurrentSendQueue %2% (%3% Bytes)",
+                 m_RemoteSession->GetRemoteSessionNumber(), m_CurrentSendQueue.size(), m_CurrentSendQueueBytes);
+  m_WriteInFlight = 0;
+  SendOperationQueue taken;
+  taken.swap(m_CurrentSendQueue);
+  m_CurrentSendQueueBytes = 0;
+  const boost::system::error_code aborted = boost::asio::error::connection_aborted;
+  for (const SendOperationPtr& operation : taken)
+  {
+    if (operation->AckNeeded)
+      continue;
+    CallAndClear(operation->SentHandler, aborted);
+    CallAndClear(operation->AckHandler, aborted);
+  }
+  m_Sending = false;
+  PruneRegularSendOperations();
+}
+
+void TcpCarrierBase::HandleWrite(const boost::system::error_code& error, const SendOperationPtr& first, uint64_t count,
+                                 uint64_t write)
 {
   const uint64_t number = m_RemoteSession->GetRemoteSessionNumber();
+  if (write != m_WriteInFlight)
+  {
+    // An abandoned write on a connection the carrier no longer has; its commands were dealt with.
+    kxhelper::LogF(100, L"TcpCarrierBase[%1%]::HandleWrite(): late completion of an abandoned write, count %2%, %3%",
+                   number, count, error);
+    return;
+  }
+  m_WriteInFlight = 0;
   if (error)
   {
     kxhelper::LogF(100, L"TcpCarrierBase[%1%]::HandleWrite(): Error %2% (%3%), count %4%", number, error.value(),

@@ -112,12 +112,17 @@ protected:
   void FailPendingSendOperations() override;
   bool IsSendQueueEmpty() const override { return m_UrgentSendQueue.empty() && m_RegularSendQueue.empty(); }
 
+  // Gives up the write still out on a connection the carrier no longer has (a reconnect moved
+  // the session to a new one): its numbered commands stay cached for the resend, the others
+  // complete with an error, and its late completion is ignored.
+  void AbandonWriteInFlight();
   // Whether the commands queued may go out now through a connection that is not closing.
   bool HasLiveConnection() const;
   int64_t Now() const;
 
 private:
-  void HandleWrite(const boost::system::error_code& error, const SendOperationPtr& first, uint64_t count);
+  void HandleWrite(const boost::system::error_code& error, const SendOperationPtr& first, uint64_t count,
+                   uint64_t write);
   void StartSendAckTimer();
   void PruneRegularSendOperations();
   bool IsRoutingSession() const;
@@ -137,6 +142,9 @@ private:
   int64_t m_LastAckSentTime = 0;
   int64_t m_LastSendTime = 0;
   int64_t m_AckTimerStartTime = 0;
+  // Writes are counted; the one in flight is known by its count (0: none).
+  uint64_t m_WriteCount = 0;
+  uint64_t m_WriteInFlight = 0;
 };
 
 } // namespace kxdadivor

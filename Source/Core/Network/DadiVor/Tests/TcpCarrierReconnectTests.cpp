@@ -118,8 +118,12 @@ public:
     Accept();
     m_Thread = std::thread([this]() { m_Context.run(); });
   }
-  ~Listener()
+  ~Listener() { Stop(); }
+  // Closes the listening socket; the connection waiting for the next accept goes with it.
+  void Stop()
   {
+    if (!m_Thread.joinable())
+      return;
     boost::asio::post(m_Context, [this]() { m_Acceptor.close(); });
     m_Work.reset();
     m_Thread.join();
@@ -154,6 +158,18 @@ uint32_t NextID()
   return ++next;
 }
 
+// After the carriers ended: their connections stop gracefully and close when the peer has
+// closed too, or when the 12-second guard on the manual clock runs out.
+bool AllConnectionsClosed(const boost::shared_ptr<zeliotest::ManualDeadlineTimerFactory>& clock, size_t before)
+{
+  clock->Advance(seconds(kxdadivor::ConnectionBase::ShutdownTimeoutSeconds + 1));
+  const bool closed =
+      zeliotest::WaitUntil([&] { return kxdadivor::ConnectionManager::GetConnectionCount() <= before; });
+  // Cancelled waits of the closed connections complete now, releasing what they hold.
+  clock->RunReady();
+  return closed;
+}
+
 bool IsSequence(const std::vector<uint32_t>& indices, uint32_t count)
 {
   if (indices.size() != count)
@@ -170,6 +186,7 @@ using namespace TcpCarrierReconnectTestsDetail;
 
 TEST(TcpCarrierReconnect, NothingIsLostOrDoubledWhenTheConnectionBreaksMidStream)
 {
+  const size_t connectionsBefore = kxdadivor::ConnectionManager::GetConnectionCount();
   const auto clock = boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();
   const uint32_t id = NextID();
   Side outgoing(kxdadivor::Dir_Outgoing, clock, id, 0x5A5A);
@@ -254,11 +271,13 @@ TEST(TcpCarrierReconnect, NothingIsLostOrDoubledWhenTheConnectionBreaksMidStream
     EXPECT_EQ(side->session->GetEnded()[0].state->GetReconnectCount(), 1u);
   }
   kxdadivor::RemoteSessionManager::RemoveRemoteSession(*incoming.session);
-  clock->RunReady();
+  listener.Stop();
+  EXPECT_TRUE(AllConnectionsClosed(clock, connectionsBefore));
 }
 
 TEST(TcpCarrierReconnect, AttemptsAreSpacedZeroOneFourFiveSecondsAndStopAfterTwentyThree)
 {
+  const size_t connectionsBefore = kxdadivor::ConnectionManager::GetConnectionCount();
   const auto clock = boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();
   Side outgoing(kxdadivor::Dir_Outgoing, clock, NextID(), 1);
   boost::asio::io_context context;
@@ -314,11 +333,12 @@ TEST(TcpCarrierReconnect, AttemptsAreSpacedZeroOneFourFiveSecondsAndStopAfterTwe
   EXPECT_EQ(logic.GetAttempts(), 23u);
   EXPECT_FALSE(logic.IsWaitingForRetry());
   EXPECT_EQ(outgoing.session->GetHandler().lastConnectionRemoved, 23);
-  clock->RunReady();
+  EXPECT_TRUE(AllConnectionsClosed(clock, connectionsBefore));
 }
 
 TEST(TcpCarrierReconnect, ARedirectReconnectsToTheNewAddressAtOnce)
 {
+  const size_t connectionsBefore = kxdadivor::ConnectionManager::GetConnectionCount();
   const auto clock = boost::make_shared<zeliotest::ManualDeadlineTimerFactory>();
   const uint32_t id = NextID();
   Side outgoing(kxdadivor::Dir_Outgoing, clock, id, 7);
@@ -373,7 +393,9 @@ TEST(TcpCarrierReconnect, ARedirectReconnectsToTheNewAddressAtOnce)
   for (const Side* side : {&outgoing, &incoming})
     ASSERT_TRUE(zeliotest::WaitUntil([&] { return side->session->GetEndedCount() == 1; }));
   kxdadivor::RemoteSessionManager::RemoveRemoteSession(*incoming.session);
-  clock->RunReady();
+  old.Stop();
+  redirected.Stop();
+  EXPECT_TRUE(AllConnectionsClosed(clock, connectionsBefore));
 }
 
 } // namespace DadiVorTests

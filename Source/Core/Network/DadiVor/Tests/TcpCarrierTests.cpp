@@ -275,12 +275,14 @@ TEST(TcpCarrier, AnAddressIsRefusedAfterRepeatedWrongKeysWhileOthersMayReconnect
         [&] { return OfType(incoming.Written(), kxhelper::CMD_RECONNECT_TO_SESSION_ANSWER).size() == 1; }));
     EXPECT_EQ(OfType(incoming.Written(), kxhelper::CMD_RECONNECT_TO_SESSION_ANSWER)[0].payload, ReconnectAnswer(1));
     EXPECT_TRUE(zeliotest::WaitUntil([&] { return incoming.session->GetEndedCount() == 1; }));
+    // The waiting carrier adds a keep-alive beep after its answer.
+    EXPECT_TRUE(zeliotest::WaitUntil([&] {
+      return target.session->GetHandler().reconnectAnswered == 1 &&
+             OfType(incoming.Written(), kxhelper::CMD_KEEPALIVEBEEP).size() == 1;
+    }));
     EXPECT_EQ(target.carrier->GetFirstConnection(), incoming.connection);
     EXPECT_EQ(target.connection->detaches, 1);
     EXPECT_EQ(target.carrier->GetTotalReconnectCount(), 1u);
-    EXPECT_EQ(target.session->GetHandler().reconnectAnswered, 1);
-    // The waiting carrier adds a keep-alive beep after its answer.
-    EXPECT_EQ(OfType(incoming.Written(), kxhelper::CMD_KEEPALIVEBEEP).size(), 1u);
   }
 }
 
@@ -385,6 +387,39 @@ TEST(TcpCarrier, AnIncomingCarrierHoldsItsQueueAndWaitsTwelveOrOneHundredTenSeco
     EXPECT_EQ(test.session->GetHandler().terminatedForcibly, 1);
     EXPECT_TRUE(test.connection->GetWritten().empty());
   }
+}
+
+TEST(TcpCarrier, TheAcceptingSideAnswersAtOnceThoughAWriteIsStillOutOnTheLostConnection)
+{
+  TcpCarrierUnderTest target(kxdadivor::Dir_Incoming);
+  const uint32_t id = NextReconnectID();
+  target.session->SetSessionID(id, 0x0F0F);
+  RegisteredSession registered(target.session);
+  // The old connection takes a write and never completes it (half-open).
+  target.connection->HoldWrites(true);
+  Completion cached, plain;
+  target.Send(std::vector<unsigned char>(4, 'N'), nullptr, &cached);
+  target.Send(std::vector<unsigned char>(4, 'K'), &plain, nullptr, kxhelper::CMD_KEEPALIVEBEEP);
+  target.Settle();
+  ASSERT_EQ(target.Written().size(), 1u);
+
+  TcpCarrierUnderTest incoming(kxdadivor::Dir_Incoming);
+  incoming.Receive(FrameV2(kxhelper::CMD_RECONNECT_TO_SESSION, ReconnectRequest(0x0F0F, id), 0, 0, 2));
+  // The answer, then the numbered command again, then the queued beep and the keep-alive beep.
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return incoming.Written().size() == 4; }));
+  const std::vector<ParsedCommand> written = incoming.Written();
+  EXPECT_EQ(written[0].type, kxhelper::CMD_RECONNECT_TO_SESSION_ANSWER);
+  EXPECT_EQ(written[0].payload, ReconnectAnswer(1));
+  EXPECT_EQ(written[1].payload, std::vector<unsigned char>(4, 'N'));
+  EXPECT_EQ(written[1].header.commandNumber, 1u);
+  EXPECT_EQ(written[2].type, kxhelper::CMD_KEEPALIVEBEEP);
+
+  // The old write ends late; nothing of the new connection's writes is touched.
+  target.connection->ReleaseHeldWrites(boost::asio::error::connection_reset);
+  target.Receive(FrameV2(kxhelper::CMD_ACK, {}, 0, 1, kxhelper::StreamHeaderV2AckNumberValid));
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return cached.Count() == 1 && plain.Count() == 1; }));
+  EXPECT_FALSE(cached.Error());
+  EXPECT_FALSE(plain.Error());
 }
 
 } // namespace DadiVorTests
