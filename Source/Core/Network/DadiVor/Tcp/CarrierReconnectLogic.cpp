@@ -10,6 +10,7 @@
 #include "Core/Network/DadiVor/RemoteSession/IRemoteSession.h"
 #include "Core/Network/DadiVor/Statistics/CAsioStatistics.h"
 #include "Core/Network/DadiVor/Tcp/CTcpConnection.h"
+#include "Core/Network/DadiVor/Tcp/Port443Connection.h"
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/make_shared.hpp>
@@ -119,6 +120,9 @@ void CarrierReconnectLogic::StartReconnectAsClientInternal(const boost::shared_p
     throw kxstd::CException("SSL not implemented");
   if (make)
     connection = make(portIndex, protocol, connectionTimers);
+  // A lost tunnel is replaced by a tunnel: the router is reached through the proxy again.
+  if (!connection && protocol == static_cast<uint32_t>(ConnectionProtocol::Port443))
+    connection = boost::make_shared<Port443Connection>(connectionTimers);
   if (!connection)
     connection = boost::make_shared<CTcpConnection>(portIndex, protocol, connectionTimers);
 

@@ -49,8 +49,8 @@ public:
   static constexpr unsigned MaxDelaySeconds = 5;
   static constexpr int ConnectLimitSeconds = 5;
 
-  // Makes the connection of an attempt (port index, protocol, timer factory). The port-443
-  // share installs one that makes its tunnelled connection for protocol 4.
+  // Makes the connection of an attempt (port index, protocol, timer factory); tests install one.
+  // Without it, protocol 4 gets a Port443Connection and every other a plain CTcpConnection.
   using ConnectionFactory = std::function<boost::shared_ptr<CTcpConnectionBase>(
       uint64_t, uint32_t, const std::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory>&)>;
   static void SetConnectionFactory(ConnectionFactory factory);
