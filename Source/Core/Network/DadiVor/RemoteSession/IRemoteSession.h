@@ -73,6 +73,9 @@ public:
   virtual void SendCmd(const kxhelper::CCommand& command, const SendHandler& handler, const SendHandler& ackHandler,
                        kxhelper::CarrierType carrierType) = 0;
   virtual uint64_t GetRemoteSessionNumber() const = 0;
+
+  // Ending the session, as the UDP connection's loss control asks for it.
+  virtual void DisconnectAndEndSession(int32_t reason) = 0;
 };
 
 class IRemoteSession : public IRemoteSender,
