@@ -6,11 +6,13 @@
 // the receive buffer's prepared sequence). Thread-safe: the connection calls it on its strand
 // while the test drives it.
 
+#include "Core/Helper/AsyncWrapper/DefaultIOService.h"
 #include "Core/Network/DadiVor/CommandBuffer/IUdpCmdBuffer.h"
 #include "Core/Network/DadiVor/Udp/Socket/IUdpSocket.h"
 
 #include <boost/asio/error.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 
 #include <algorithm>
 #include <cstring>
@@ -54,11 +56,14 @@ public:
         sent.handler = nullptr;
       }
     }
-    for (const IOHandler& handler : aborted)
-    {
-      if (handler)
-        handler(boost::asio::error::operation_aborted, 0);
-    }
+    // As with a real socket, the aborted operations complete later, never inside the close.
+    boost::asio::post(kxasyncwrapper::GetDefaultIOService(), [aborted] {
+      for (const IOHandler& handler : aborted)
+      {
+        if (handler)
+          handler(boost::asio::error::operation_aborted, 0);
+      }
+    });
   }
   void AsyncSend(const boost::shared_ptr<kxdadivor::IUdpCmdBuffer>& buffer, IOHandler handler) override
   {

@@ -82,6 +82,11 @@ protected:
 
   void TearDown() override
   {
+    if (!m_Connection)
+    {
+      SetAsioSettings({});
+      return;
+    }
     m_Connection->Close(false);
     EXPECT_TRUE(WaitUntil([this] { return m_Connection->IsClosing() && m_Connection->GetParentCarrier() == nullptr; }));
     SetAsioSettings({});
@@ -255,8 +260,14 @@ TEST_F(CUdpConnectionTest, StopParksQueuedEntriesWhichCompleteExactlyOnce)
       ++calls[i];
     });
   }
-  // The unnumbered one overtakes; three numbered ones wait.
+  // The unnumbered one overtakes; three numbered ones wait, and a command outside the
+  // numbering (never resent) behind them.
   ASSERT_TRUE(WaitForSent(open + 1));
+  auto dropped = std::make_shared<std::pair<std::atomic<int>, boost::system::error_code>>();
+  Send(kxhelper::CCommand(kxhelper::CMD_IDENTIFY), [dropped](const boost::system::error_code& error) {
+    dropped->second = error;
+    ++dropped->first;
+  });
 
   m_Connection->Stop();
   ASSERT_TRUE(WaitUntil([this] { return m_Connection->IsClosing(); }));
@@ -277,6 +288,15 @@ TEST_F(CUdpConnectionTest, StopParksQueuedEntriesWhichCompleteExactlyOnce)
     EXPECT_EQ(calls[i], 1) << i;
     EXPECT_FALSE(results[i]) << i;
   }
+
+  // The one never handed on completes when the connection goes, with the error that parked it.
+  EXPECT_EQ(dropped->first, 0);
+  const boost::weak_ptr<CUdpConnection> weak = m_Connection;
+  m_Connection.reset();
+  ASSERT_TRUE(WaitUntil([&] { return weak.expired() && dropped->first == 1; }));
+  EXPECT_EQ(dropped->second, error::make_error_code(error::connection_already_stopping));
+  for (size_t i = open; i < open + 3; ++i)
+    EXPECT_EQ(calls[i], 1) << i;
 }
 
 TEST_F(CUdpConnectionTest, ReadErrorsCloseTheConnection)

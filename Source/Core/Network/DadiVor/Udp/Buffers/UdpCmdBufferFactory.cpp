@@ -29,7 +29,7 @@ boost::shared_ptr<IUdpCmdBuffer> UdpCmdBufferFactory::MakeBuffer(const kxhelper:
     CountNewBuffer();
     buffer = CreateBuffer(command);
   }
-  return boost::make_shared<UdpCmdBufferHandle>(shared_from_this(), buffer);
+  return boost::make_shared<UdpCmdBufferHandle>(shared_from_this(), std::move(buffer));
 }
 
 boost::shared_ptr<IUdpCmdBuffer> UdpCmdBufferFactory::MakeReceiveBuffer()
@@ -40,10 +40,10 @@ boost::shared_ptr<IUdpCmdBuffer> UdpCmdBufferFactory::MakeReceiveBuffer()
     CountNewBuffer();
     buffer = CreateEmptyBuffer();
   }
-  return boost::make_shared<UdpCmdBufferHandle>(shared_from_this(), buffer);
+  return boost::make_shared<UdpCmdBufferHandle>(shared_from_this(), std::move(buffer));
 }
 
-void UdpCmdBufferFactory::ReturnBuffer(const boost::shared_ptr<UdpCmdBuffer>& buffer)
+void UdpCmdBufferFactory::ReturnBuffer(boost::shared_ptr<UdpCmdBuffer> buffer)
 {
   if (!buffer)
   {
@@ -54,7 +54,7 @@ void UdpCmdBufferFactory::ReturnBuffer(const boost::shared_ptr<UdpCmdBuffer>& bu
   {
     return;
   }
-  m_Pools[static_cast<size_t>(kind)].Return(buffer);
+  m_Pools[static_cast<size_t>(kind)].Return(std::move(buffer));
 }
 
 boost::shared_ptr<UdpCmdBuffer> UdpCmdBufferFactory::TakeFromPool(int pool, uint64_t size)

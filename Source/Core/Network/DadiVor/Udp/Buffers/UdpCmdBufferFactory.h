@@ -41,7 +41,7 @@ public:
   // A handle on an empty buffer of the large class.
   virtual boost::shared_ptr<IUdpCmdBuffer> MakeReceiveBuffer();
   // Resets the buffer and keeps it in the pool of its kind while that pool is within its cap.
-  void ReturnBuffer(const boost::shared_ptr<UdpCmdBuffer>& buffer);
+  void ReturnBuffer(boost::shared_ptr<UdpCmdBuffer> buffer);
 
   const UdpCmdBufferPool& GetPool(int kind) const { return m_Pools.at(static_cast<size_t>(kind)); }
 

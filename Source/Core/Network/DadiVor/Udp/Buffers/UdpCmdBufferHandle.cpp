@@ -17,7 +17,7 @@ UdpCmdBufferHandle::~UdpCmdBufferHandle()
 {
   if (m_Factory && m_Buffer)
   {
-    m_Factory->ReturnBuffer(m_Buffer);
+    m_Factory->ReturnBuffer(std::move(m_Buffer));
   }
 }
 

@@ -127,19 +127,23 @@ CUdpConnection::~CUdpConnection()
   }
 }
 
-boost::shared_ptr<CUdpConnection> CUdpConnection::Create(const Environment& environment)
+boost::shared_ptr<CUdpConnection> CUdpConnection::Create(kxhelper::IPProtocol protocol, const Environment& environment,
+                                                         const SocketCreator& creator)
 {
   boost::shared_ptr<CUdpConnection> connection(new CUdpConnection(environment));
   connection->m_StrandAccess = boost::make_shared<StrandAccess>(connection);
   connection->m_TransmissionControl = UdpTransmissionControl::CreateLegacy(connection->MakeControlContext());
+  // The socket comes once the connection is owned: its creator may want the connection.
+  connection->InstallSocket(creator ? creator(connection, *connection->m_StrandAccess)
+                                    : CreateNativeUdpSocket(protocol));
   return connection;
 }
 
 boost::shared_ptr<CUdpConnection> CUdpConnection::LegacyFactory(kxhelper::IPProtocol protocol,
-                                                                const Environment& environment)
+                                                                const Environment& environment,
+                                                                const SocketCreator& creator)
 {
-  const boost::shared_ptr<CUdpConnection> connection = Create(environment);
-  connection->InstallSocket(CreateNativeUdpSocket(protocol));
+  const boost::shared_ptr<CUdpConnection> connection = Create(protocol, environment, creator);
   connection->InstallBufferFactory(boost::make_shared<UdpCmdBufferFactoryLegacy>(&connection->m_UdpStatistics));
   ConnectionManager::AddConnection(connection);
   return connection;
@@ -148,12 +152,7 @@ boost::shared_ptr<CUdpConnection> CUdpConnection::LegacyFactory(kxhelper::IPProt
 boost::shared_ptr<CUdpConnection>
 CUdpConnection::PlcFactory(kxhelper::IPProtocol protocol, const Environment& environment, const SocketCreator& creator)
 {
-  const boost::shared_ptr<CUdpConnection> connection = Create(environment);
-  const SocketCreator make =
-      creator ? creator : [protocol](const boost::shared_ptr<CUdpConnection>&, kxasyncwrapper::IStrand&) {
-        return CreateNativeUdpSocket(protocol);
-      };
-  connection->InstallSocket(make(connection, *connection->m_StrandAccess));
+  const boost::shared_ptr<CUdpConnection> connection = Create(protocol, environment, creator);
   connection->InstallBufferFactory(boost::make_shared<UdpCmdBufferFactoryPlc>(&connection->m_UdpStatistics));
   ConnectionManager::AddConnection(connection);
   return connection;
@@ -411,7 +410,8 @@ void CUdpConnection::SendFirstPacketFromQueue()
   m_MainQueue->AddBytesInFlight(entry);
   const boost::shared_ptr<CUdpConnection> self = SharedThis();
   auto handler = [self, entry](const boost::system::error_code& error, std::size_t bytes) {
-    self->PostOnStrand([self, entry, error, bytes] { self->HandleWrite(error, bytes, entry); });
+    // Dispatch: a worker thread with the strand free runs it at once, without another hop.
+    self->DispatchOnStrand([self, entry, error, bytes] { self->HandleWrite(error, bytes, entry); });
   };
   const auto buffer = boost::dynamic_pointer_cast<IUdpCmdBuffer>(entry.Buffer);
   if (!m_Socket || !buffer)
@@ -453,6 +453,8 @@ void CUdpConnection::HandleWrite(const boost::system::error_code& error, std::si
 
 void CUdpConnection::ClearSendQueueWithError(const boost::system::error_code& error)
 {
+  if (m_MainQueue->IsEmpty())
+    return;
   while (!m_MainQueue->IsEmpty())
     m_ParkedQueue->Push(m_MainQueue->Pop());
   m_ParkedError = error;
@@ -469,7 +471,7 @@ void CUdpConnection::StartReadInternal()
   const boost::shared_ptr<IUdpCmdBuffer> buffer = factory->MakeReceiveBuffer();
   const boost::shared_ptr<CUdpConnection> self = SharedThis();
   m_Socket->AsyncReceive(buffer, [self, buffer](const boost::system::error_code& error, std::size_t bytes) {
-    self->PostOnStrand([self, buffer, error, bytes] { self->HandleRead(error, bytes, buffer); });
+    self->DispatchOnStrand([self, buffer, error, bytes] { self->HandleRead(error, bytes, buffer); });
   });
 }
 

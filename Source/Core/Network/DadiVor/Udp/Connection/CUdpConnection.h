@@ -79,9 +79,11 @@ public:
   };
   using PendingPacketsCallback = std::function<void(PendingPackets&)>;
 
-  // A connection over a native socket with legacy buffers (UDP hole punching).
+  // A connection over a native socket with legacy buffers (UDP hole punching); tests and
+  // harnesses may hand in the socket creator.
   static boost::shared_ptr<CUdpConnection> LegacyFactory(kxhelper::IPProtocol protocol,
-                                                         const Environment& environment = Environment());
+                                                         const Environment& environment = Environment(),
+                                                         const SocketCreator& creator = SocketCreator());
   // A connection with PLC buffers whose socket the creator makes (by default a native socket;
   // UDP via a router).
   static boost::shared_ptr<CUdpConnection> PlcFactory(kxhelper::IPProtocol protocol,
@@ -156,7 +158,8 @@ protected:
 private:
   class StrandAccess;
 
-  static boost::shared_ptr<CUdpConnection> Create(const Environment& environment);
+  static boost::shared_ptr<CUdpConnection> Create(kxhelper::IPProtocol protocol, const Environment& environment,
+                                                  const SocketCreator& creator);
   void InstallSocket(std::unique_ptr<IUdpSocket> socket);
   void InstallBufferFactory(const boost::shared_ptr<UdpCmdBufferFactory>& factory);
   UdpControlContext MakeControlContext() const;
