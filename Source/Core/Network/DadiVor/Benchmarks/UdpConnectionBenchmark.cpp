@@ -1,7 +1,8 @@
 // 1,008-byte datagrams per second through a pair of UDP connections over loopback (the initial
 // transmission control, and version 2), beside a pair of plain UDP sockets sending the same
-// datagrams with the same window; and a pooled UDP command buffer taken and returned beside one
-// made with new and deleted. Counters: both rates and their ratio.
+// datagrams with the same window (counters: both rates and their ratio); a pooled UDP command
+// buffer made for a command and released beside one made with new and deleted; and the pool's
+// own take and return beside new and delete of a buffer of the same size class.
 
 #include "Core/Helper/ByteArray/ByteWriter.h"
 #include "Core/Helper/CCommand/CCommand.h"
@@ -10,6 +11,7 @@
 #include "Core/Network/DadiVor/CommandBuffer/ICmdBuffer.h"
 #include "Core/Network/DadiVor/Udp/Buffers/UdpCmdBufferFactoryPlc.h"
 #include "Core/Network/DadiVor/Udp/Buffers/UdpCmdBufferPlc.h"
+#include "Core/Network/DadiVor/Udp/Buffers/UdpCmdBufferPool.h"
 #include "Core/Network/DadiVor/Udp/Connection/CUdpConnection.h"
 #include "Core/Network/DadiVor/Udp/Socket/IUdpSocket.h"
 
@@ -199,5 +201,32 @@ void BM_UdpCmdBufferNewDelete(benchmark::State& state)
   }
 }
 BENCHMARK(BM_UdpCmdBufferNewDelete);
+
+// The pool alone: take a 1,008-byte buffer and return it, beside new and delete of a buffer of
+// that size class (each made for a command of five bytes).
+void BM_UdpCmdBufferPoolTakeReturn(benchmark::State& state)
+{
+  kxdadivor::UdpCmdBufferPool pool;
+  pool.Return(boost::make_shared<kxdadivor::UdpCmdBufferPlc>(kxhelper::CCommand(kxhelper::CMD_DATA_STREAM)));
+  for (auto _ : state)
+  {
+    boost::shared_ptr<kxdadivor::IUdpCmdBuffer> buffer = pool.Take(kxdadivor::UdpCmdBufferPool::SmallClass);
+    benchmark::DoNotOptimize(buffer.get());
+    pool.Return(std::move(buffer));
+  }
+}
+BENCHMARK(BM_UdpCmdBufferPoolTakeReturn);
+
+void BM_UdpCmdBufferSmallNewDelete(benchmark::State& state)
+{
+  const kxhelper::CCommand command(kxhelper::CMD_DATA_STREAM);
+  for (auto _ : state)
+  {
+    auto* buffer = new kxdadivor::UdpCmdBufferPlc(command);
+    benchmark::DoNotOptimize(buffer);
+    delete buffer;
+  }
+}
+BENCHMARK(BM_UdpCmdBufferSmallNewDelete);
 
 } // namespace UdpConnectionBenchmarks
