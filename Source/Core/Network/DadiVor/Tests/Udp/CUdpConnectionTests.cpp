@@ -11,6 +11,7 @@
 #include "Core/Network/DadiVor/Tests/FakeUdpSocket.h"
 #include "Core/Network/DadiVor/Tests/UdpConnectionTestSupport.h"
 #include "Core/Network/DadiVor/Udp/Buffers/UdpCmdBufferFactory.h"
+#include "Core/Network/DadiVor/Udp/Buffers/UdpCmdBufferHandle.h"
 #include "Core/Network/DadiVor/Udp/Buffers/UdpCmdBufferPlc.h"
 #include "Core/Network/DadiVor/Udp/Control/UdpControlCommands.h"
 #include "Core/Network/DadiVor/Udp/FlowControl/CUDPSendCache.h"
@@ -380,6 +381,25 @@ TEST_F(CUdpConnectionTest, DisabledHeartbeatStartsNothing)
   EXPECT_EQ(m_Socket->GetSent(0).datagram[13], kxhelper::CMD_DATA_STREAM);
   EXPECT_FALSE(m_Connection->IsClosing());
   EXPECT_EQ(m_Socket->SentCount(), 1u);
+}
+
+// The hole puncher's connection starts with legacy buffers; the switch to packet-loss control
+// brings PLC buffers (protected for type 57) and the transmission control of the version asked.
+TEST(CUdpConnection, PacketLossControlReplacesLegacyBuffersAndControl)
+{
+  const auto connection = CUdpConnection::LegacyFactory(kxhelper::IPProtocolIPv4);
+  const auto kindFor = [&](uint16_t type) {
+    const auto buffer = connection->GetBufferFactory()->MakeBuffer(kxhelper::CCommand(type));
+    return static_cast<UdpCmdBufferHandle&>(*buffer).GetBuffer().GetKind();
+  };
+  EXPECT_EQ(kindFor(kxhelper::CMD_MEETING_CONTROL), UdpCmdBuffer::KindLegacy);
+  zeliotest::LogCapture log;
+  connection->GetStrand()->Post([connection] { connection->UsePacketLossControl(1); });
+  ASSERT_TRUE(WaitUntil([&] { return log.Contains(L"Initializing transmission control v2"); }));
+  EXPECT_EQ(kindFor(kxhelper::CMD_MEETING_CONTROL), UdpCmdBuffer::KindPlcProtected);
+  EXPECT_EQ(kindFor(kxhelper::CMD_DATA_STREAM), UdpCmdBuffer::KindPlc);
+  connection->Close(false);
+  EXPECT_TRUE(WaitUntil([&] { return connection->IsClosing(); }));
 }
 
 } // namespace CUdpConnectionTests
