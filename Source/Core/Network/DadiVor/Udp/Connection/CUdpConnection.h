@@ -138,6 +138,9 @@ public:
   UdpStatistics& GetUdpStatistics() { return m_UdpStatistics; }
   // On the strand.
   UdpTransmissionControl& GetTransmissionControl() const { return *m_TransmissionControl; }
+  // The read path, on the strand: the emerging connection hands its datagrams here once the
+  // path stands.
+  using ConnectionBase::HandleRead;
 
 protected:
   explicit CUdpConnection(const Environment& environment);
