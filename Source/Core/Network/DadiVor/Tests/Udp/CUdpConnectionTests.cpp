@@ -121,6 +121,7 @@ protected:
     const size_t before = m_Socket->SentCount();
     m_Timers->Advance(boost::posix_time::milliseconds(Heartbeat::PeriodMs));
     ASSERT_TRUE(WaitForSent(before + 1));
+    // Each tick arms the next one before its heartbeat leaves: both run on the strand.
   }
 
   std::wstring StatisticsLine()
@@ -342,6 +343,7 @@ TEST_F(CUdpConnectionTest, HeartbeatReportsPausesUnlessDatagramsArriveAndDeclare
     statuses.push_back(alive);
   });
   m_Connection->StartRead();
+  ASSERT_TRUE(WaitUntil([this] { return m_Timers->PendingWaitCount() > 0; }));
   HeartbeatTick(); // 4 s: no status yet
   ASSERT_TRUE(WaitUntil([this] { return m_Socket->HasReceive(); }));
   m_Timers->Advance(boost::posix_time::seconds(3));

@@ -252,12 +252,16 @@ void CUdpConnection::EndRemoteSession(int32_t reason)
 
 void CUdpConnection::StartTransmissionControl()
 {
-  const boost::weak_ptr<CUdpConnection> weak = SharedThis();
-  m_TransmissionControl->SetSendTrigger([weak] {
-    if (const boost::shared_ptr<CUdpConnection> self = weak.lock())
-      self->PostOnStrand([self] { self->SendQueuedPackets(); });
+  // The controls and their timers belong to the strand.
+  const boost::shared_ptr<CUdpConnection> self = SharedThis();
+  DispatchOnStrand([self] {
+    const boost::weak_ptr<CUdpConnection> weak = self;
+    self->m_TransmissionControl->SetSendTrigger([weak] {
+      if (const boost::shared_ptr<CUdpConnection> connection = weak.lock())
+        connection->PostOnStrand([connection] { connection->SendQueuedPackets(); });
+    });
+    self->m_TransmissionControl->Start();
   });
-  m_TransmissionControl->Start();
 }
 
 void CUdpConnection::StartHeartbeat(const HeartbeatStatusCallback& callback)
@@ -268,21 +272,25 @@ void CUdpConnection::StartHeartbeat(const HeartbeatStatusCallback& callback)
     std::lock_guard<std::mutex> lock(m_CallbackMutex);
     m_HeartbeatStatusCallback = callback;
   }
-  // Weak: the heartbeat belongs to the connection and must not keep it.
-  const boost::weak_ptr<CUdpConnection> weak = SharedThis();
-  m_TransmissionControl->StartHeartbeat(
-      [weak] {
-        if (const boost::shared_ptr<CUdpConnection> self = weak.lock())
-          self->SendCommand(kxhelper::CCommand(kxhelper::CMD_UDP_HEARTBEAT));
-      },
-      [weak] {
-        if (const boost::shared_ptr<CUdpConnection> self = weak.lock())
-          self->LostHeartbeat();
-      },
-      [weak](int32_t status) {
-        if (const boost::shared_ptr<CUdpConnection> self = weak.lock())
-          self->HeartbeatStatus(status != 0);
-      });
+  // The heartbeat starts, ticks and stops on the strand. Its functions hold the connection
+  // weakly: the heartbeat belongs to the connection and must not keep it.
+  const boost::shared_ptr<CUdpConnection> connection = SharedThis();
+  DispatchOnStrand([connection] {
+    const boost::weak_ptr<CUdpConnection> weak = connection;
+    connection->m_TransmissionControl->StartHeartbeat(
+        [weak] {
+          if (const boost::shared_ptr<CUdpConnection> self = weak.lock())
+            self->SendCommand(kxhelper::CCommand(kxhelper::CMD_UDP_HEARTBEAT));
+        },
+        [weak] {
+          if (const boost::shared_ptr<CUdpConnection> self = weak.lock())
+            self->LostHeartbeat();
+        },
+        [weak](int32_t status) {
+          if (const boost::shared_ptr<CUdpConnection> self = weak.lock())
+            self->HeartbeatStatus(status != 0);
+        });
+  });
 }
 
 void CUdpConnection::LostHeartbeat()

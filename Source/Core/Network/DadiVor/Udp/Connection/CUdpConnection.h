@@ -110,10 +110,10 @@ public:
   void UsePacketLossControl(int32_t version) override;
   void EndRemoteSession(int32_t reason) override;
 
-  // Gives the transmission control the send loop as wake-up and starts it.
+  // Gives the transmission control the send loop as wake-up and starts it (on the strand).
   void StartTransmissionControl();
-  // Starts the heartbeat once, unless it is disabled; the callback hears whether the peer is
-  // alive.
+  // Starts the heartbeat once (on the strand), unless it is disabled; the callback hears whether
+  // the peer is alive.
   void StartHeartbeat(const HeartbeatStatusCallback& callback);
   void HeartbeatStatus(bool alive);
   // On the strand.
