@@ -283,10 +283,7 @@ void KeepAliveSession::HandOver(IRemoteSession& session, std::vector<kxhelper::C
 void KeepAliveSession::HandleWriteAck(const boost::system::error_code& error, bool kind, uint64_t count,
                                       uint64_t remoteSessionNumber)
 {
-  const uint64_t start = kind ? m_AckIndex : m_SendIndex;
-  // The count alone says nothing of where the range starts; one running past the queue must not
-  // touch entries that are not there.
-  if (count > m_SendQueue.size() || start + count > m_SendQueue.size())
+  if (count > m_SendQueue.size())
   {
     kxhelper::LogF(400, L"KeepAliveSession::HandleWriteAck(): Count %1%, SendQueue %2% (%3% Bytes)", count,
                    m_SendQueue.size(), m_QueuedBytes);
@@ -301,6 +298,15 @@ void KeepAliveSession::HandleWriteAck(const boost::system::error_code& error, bo
   }
   if (remoteSessionNumber != m_ExpectedRemoteSessionNumber)
     return;
+  // The count alone says nothing of where the range starts; one running past the queue must not
+  // touch entries that are not there.
+  const uint64_t start = kind ? m_AckIndex : m_SendIndex;
+  if (start + count > m_SendQueue.size())
+  {
+    kxhelper::LogF(400, L"KeepAliveSession::HandleWriteAck(): Count %1%, SendQueue %2% (%3% Bytes)", count,
+                   m_SendQueue.size(), m_QueuedBytes);
+    return;
+  }
   if (!kind)
   {
     for (uint64_t position = start; position < start + count; ++position)
