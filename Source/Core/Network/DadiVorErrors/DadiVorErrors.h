@@ -14,7 +14,7 @@ enum dadivor_errors
   remote_session_already_ending = 1,
   connection_already_stopping = 2,
   connection_already_closing = 3,
-  send_queue_limit_reached = 4, // reserved: nothing raises it
+  send_queue_limit_reached = 4, // the keep-alive queue while offline
   final_command_already_queued = 5,
   ack_handler_needs_v2 = 6,
   wrong_magic_code = 7,
@@ -23,7 +23,7 @@ enum dadivor_errors
   offset_too_long = 10,
   wrong_state = 11,
   not_enough_data = 12,
-  no_remote_session = 13, // reserved: nothing raises it
+  no_remote_session = 13, // no keep-alive channel installed
   no_gateway_session = 14,
   carrier_missing = 15,
   stream_error = 16, // in use by the meeting streams, without a text of its own
