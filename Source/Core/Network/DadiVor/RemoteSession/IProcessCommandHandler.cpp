@@ -589,12 +589,39 @@ void IProcessCommandHandler::RCmdChangeRoutingMap(const ReceivedRouterBCmd& reco
   RouterNotImplemented(L"RCmdChangeRoutingMap", record);
 }
 
+namespace IProcessCommandHandlerDetail
+{
+std::atomic<uint64_t> s_RejectedRouterAnswers{0};
+} // namespace IProcessCommandHandlerDetail
+
+bool IProcessCommandHandler::IsAnswerFromTarget(const wchar_t* operation, const std::pair<uint32_t, uint32_t>& key,
+                                                uint32_t sender) const
+{
+  // Command ids are sequential and easy to guess: only the client that was asked may complete
+  // the wait for its answer.
+  if (sender == key.second)
+    return true;
+  ++IProcessCommandHandlerDetail::s_RejectedRouterAnswers;
+  kxhelper::LogF(300,
+                 L"IProcessCommandHandler[%1%]::%2%(): Answer for CmdID %3% to TargetID %4% from SenderID %5% "
+                 L"ignored",
+                 m_Session.GetRemoteSessionNumber(), operation, key.first, key.second, sender);
+  return false;
+}
+
+uint64_t IProcessCommandHandler::GetRejectedRouterAnswerCount()
+{
+  return IProcessCommandHandlerDetail::s_RejectedRouterAnswers.load();
+}
+
 void IProcessCommandHandler::RCmdAck(const ReceivedRouterBCmd& record)
 {
   if (const boost::shared_ptr<CAsioStatistics> statistics = GetAsioStatistics())
     statistics->Increase(CAsioStatistics::RecvRCmdAckCounter, 1);
   const std::pair<uint32_t, uint32_t> key = IProcessCommandHandlerDetail::AckKey(record.Command);
   const uint32_t sender = record.SenderID;
+  if (!IsAnswerFromTarget(L"RCmdAck", key, sender))
+    return;
   const kxrcmd::AckResult result = static_cast<kxrcmd::AckResult>(record.Command.GetParamUInt(3).second);
   const kxhelper::ByteArrayTuple payload = record.Command.GetParam(4);
   // The acknowledgement map is entered outside the session's strand.
@@ -609,6 +636,12 @@ void IProcessCommandHandler::RCmdNoRoute(const ReceivedRouterBCmd& record)
     statistics->Increase(CAsioStatistics::RecvRCmdNoRouteCounter, 1);
   const std::pair<uint32_t, uint32_t> key = IProcessCommandHandlerDetail::AckKey(record.Command);
   const uint32_t sender = record.SenderID;
+  // The relay that found no route answers with its own id: such an answer is taken only where
+  // the router speaks, on the main outgoing keep-alive session.
+  const bool fromRouter =
+      m_Session.GetSessionType() == SessionType_MainKeepAliveConnection && m_Session.GetDirection() == Dir_Outgoing;
+  if (!fromRouter && !IsAnswerFromTarget(L"RCmdNoRoute", key, sender))
+    return;
   boost::asio::post(kxasyncwrapper::GetDefaultIOService(), [key, sender]() {
     kxhelper::RCmdAckMap::RemoveAckHandler(key.first, key.second, sender, kxrcmd::AckNoRoute,
                                            IProcessCommandHandlerDetail::EmptyPayload());

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace kxasyncwrapper
 {
@@ -205,6 +206,15 @@ private:
   uint64_t m_MeasuredBytes = 0;
   // Wider than one bucket's 32-bit duration, so that the sum of 26 never wraps.
   uint64_t m_MeasuredTime = 0;
+
+  // Answers to router commands must come from the target that was asked.
+public:
+  // Acknowledgements and no-route answers of the whole process dropped for a wrong sender.
+  static uint64_t GetRejectedRouterAnswerCount();
+
+private:
+  // key: (command id, target); logs and counts a sender that is not the target.
+  bool IsAnswerFromTarget(const wchar_t* operation, const std::pair<uint32_t, uint32_t>& key, uint32_t sender) const;
 };
 
 // Types above 89: the data-stream types to their operations, every other to ProcessRoutedData.

@@ -1,6 +1,7 @@
 #pragma once
 
-// Stands in for the keep-alive client's channel: records every Send with its keep flag.
+// A keep-alive channel that records every list handed to it with its keep flag; installing it
+// for a scope makes it the process-wide channel, uninstalled at the end.
 
 #include "Core/Network/DadiVor/KeepAlive/CKeepAliveChannel.h"
 
@@ -16,7 +17,7 @@ public:
   struct Sent
   {
     std::vector<kxhelper::CCommand> commands;
-    bool keep;
+    bool keep = false;
   };
 
   void Send(const kxhelper::CCommand& command, bool keep) override { Record({command}, keep); }
@@ -39,6 +40,22 @@ private:
 
   mutable std::mutex m_Mutex;
   std::vector<Sent> m_Sent;
+};
+
+// Installs a fresh fake channel for its lifetime; `channel` is that fake.
+struct ScopedFakeKeepAliveChannel
+{
+  ScopedFakeKeepAliveChannel()
+  {
+    auto fake = std::make_unique<FakeKeepAliveChannel>();
+    channel = fake.get();
+    kxdadivor::CKeepAliveChannel::SetInstance(std::move(fake));
+  }
+  ~ScopedFakeKeepAliveChannel() { kxdadivor::CKeepAliveChannel::SetInstance(nullptr); }
+  ScopedFakeKeepAliveChannel(const ScopedFakeKeepAliveChannel&) = delete;
+  ScopedFakeKeepAliveChannel& operator=(const ScopedFakeKeepAliveChannel&) = delete;
+
+  FakeKeepAliveChannel* channel = nullptr;
 };
 
 } // namespace DadiVorTests

@@ -86,6 +86,7 @@ public:
   // The carrier whose own commands come back to it.
   void SetCarrier(const boost::shared_ptr<kxdadivor::Carrier>& carrier) { m_Carrier = carrier; }
   void SetClientID(uint32_t id) { m_ClientID = id; }
+  void SetSessionType(kxdadivor::SessionType type) { m_Type = type; }
 
   std::vector<Received> GetReceived() const;
   std::vector<uint16_t> GetReceivedTypes() const;

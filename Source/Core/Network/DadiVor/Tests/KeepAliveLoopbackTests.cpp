@@ -121,7 +121,8 @@ TEST_F(KeepAliveLoopbackTest, QueuedCommandsGoOutWhenReadyAndRoutedRecordsAreAns
   const auto serverSide = server.Accept();
   ASSERT_TRUE(serverSide);
   ASSERT_TRUE(WaitForState(State::Ready));
-  EXPECT_TRUE(serverSide->HasReceived(kxhelper::CMD_REQUESTKEEPALIVE2));
+  // The server's side records what it read on its own thread.
+  EXPECT_TRUE(zeliotest::WaitUntil([&]() { return serverSide->HasReceived(kxhelper::CMD_REQUESTKEEPALIVE2); }));
   // The kept command arrives; the other was dropped when the channel came up.
   ASSERT_TRUE(zeliotest::WaitUntil([&]() { return serverSide->HasReceived(kxhelper::CMD_MASTERCOMMAND); }));
   for (const auto& received : serverSide->GetReceived())
@@ -133,8 +134,8 @@ TEST_F(KeepAliveLoopbackTest, QueuedCommandsGoOutWhenReadyAndRoutedRecordsAreAns
   }
   // The client took the server's identity; the router ping went out and was answered.
   EXPECT_EQ(connections[0]->GetClientID(), TestKeepAliveServer::ServerClientID);
+  ASSERT_TRUE(zeliotest::WaitUntil([&]() { return !serverSide->GetBuddyCommands().empty(); }));
   const auto buddies = serverSide->GetBuddyCommands();
-  ASSERT_FALSE(buddies.empty());
   EXPECT_EQ(buddies[0].GetCommandType(), 35u);
 
   // A malformed routed record is dropped; a well-formed one for a client without a connection

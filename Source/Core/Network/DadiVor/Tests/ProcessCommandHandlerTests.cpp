@@ -672,13 +672,13 @@ TEST(ProcessCommandHandler, RouterDefaultsAnswerPingsAndCompletePendingAcknowled
       into.result = static_cast<int>(result);
     };
   };
-  kxhelper::RCmdAckMap::AddAckHandler(501, 77, wait(acked), std::chrono::hours(1));
-  kxhelper::RCmdAckMap::AddAckHandler(502, 78, wait(noRoute), std::chrono::hours(1));
+  kxhelper::RCmdAckMap::AddAckHandler(501, 42, wait(acked), std::chrono::hours(1));
+  kxhelper::RCmdAckMap::AddAckHandler(502, 43, wait(noRoute), std::chrono::hours(1));
   kxdadivor::ReceivedRouterBCmd ack;
   ack.SenderID = 42;
   ack.Command = kxhelper::BCommand(1, 11, kxhelper::BCommand());
   ack.Command.AddParamUInt(1, 501);
-  ack.Command.AddParamUInt(2, 77);
+  ack.Command.AddParamUInt(2, 42);
   ack.Command.AddParamUInt(3, 7);
   ack.Command.AddParam(4, "abc", 3);
   handler.ProcessRouterCmdBCmd(ack);
@@ -686,7 +686,7 @@ TEST(ProcessCommandHandler, RouterDefaultsAnswerPingsAndCompletePendingAcknowled
   none.SenderID = 43;
   none.Command = kxhelper::BCommand(2, 11, kxhelper::BCommand());
   none.Command.AddParamUInt(1, 502);
-  none.Command.AddParamUInt(2, 78);
+  none.Command.AddParamUInt(2, 43);
   handler.ProcessRouterCmdBCmd(none);
   ASSERT_TRUE(zeliotest::WaitUntil([&] { return acked.result != -1 && noRoute.result != -1; }));
   EXPECT_EQ(acked.result, 7);
@@ -696,6 +696,38 @@ TEST(ProcessCommandHandler, RouterDefaultsAnswerPingsAndCompletePendingAcknowled
   EXPECT_EQ(noRoute.sender, 43u);
   EXPECT_EQ(statistics->GetCounter(kxdadivor::CAsioStatistics::RecvRCmdAckCounter), 1u);
   EXPECT_EQ(statistics->GetCounter(kxdadivor::CAsioStatistics::RecvRCmdNoRouteCounter), 1u);
+
+  // Ids are sequential: an answer from anybody but the target that was asked completes nothing.
+  Result spoofed;
+  kxhelper::RCmdAckMap::AddAckHandler(503, 44, wait(spoofed), std::chrono::hours(1));
+  const uint64_t rejectedBefore = kxdadivor::IProcessCommandHandler::GetRejectedRouterAnswerCount();
+  ack.SenderID = 99;
+  ack.Command.AddParamUInt(1, 503);
+  ack.Command.AddParamUInt(2, 44);
+  handler.ProcessRouterCmdBCmd(ack);
+  none.SenderID = 99;
+  none.Command.AddParamUInt(1, 503);
+  none.Command.AddParamUInt(2, 44);
+  handler.ProcessRouterCmdBCmd(none);
+  EXPECT_EQ(kxdadivor::IProcessCommandHandler::GetRejectedRouterAnswerCount(), rejectedBefore + 2);
+  EXPECT_TRUE(
+      capture.Contains(prefix + L"RCmdNoRoute(): Answer for CmdID 503 to TargetID 44 from SenderID 99 ignored"));
+  kxhelper::RCmdAckMap::CancelAll(false);
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return spoofed.result != -1; }));
+  EXPECT_EQ(spoofed.result, static_cast<int>(kxrcmd::AckCancel));
+
+  // Where the router speaks, the relay that found no route answers under its own id.
+  const auto mainKeepAlive = boost::make_shared<FakeRemoteSession>(kxdadivor::Dir_Outgoing);
+  mainKeepAlive->SetSessionType(kxdadivor::SessionType_MainKeepAliveConnection);
+  kxdadivor::IProcessCommandHandler routerSide(*mainKeepAlive);
+  Result relayed;
+  kxhelper::RCmdAckMap::AddAckHandler(504, 45, wait(relayed), std::chrono::hours(1));
+  none.SenderID = 41;
+  none.Command.AddParamUInt(1, 504);
+  none.Command.AddParamUInt(2, 45);
+  routerSide.ProcessRouterCmdBCmd(none);
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return relayed.result != -1; }));
+  EXPECT_EQ(relayed.result, 3);
   kxdadivor::SetAsioStatistics(nullptr);
 }
 
