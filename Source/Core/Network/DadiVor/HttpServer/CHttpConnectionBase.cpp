@@ -18,7 +18,7 @@
 namespace kxdadivor
 {
 
-namespace
+namespace CHttpConnectionBaseDetail
 {
 
 const char* StatusText(uint32_t statusCode)
@@ -88,7 +88,9 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
   text.swap(result);
 }
 
-} // namespace
+} // namespace CHttpConnectionBaseDetail
+
+namespace HCBD = CHttpConnectionBaseDetail;
 
 CHttpConnectionBase::CHttpConnectionBase(uint32_t protocol,
                                          std::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory> timerFactory)
@@ -142,13 +144,13 @@ uint32_t CHttpConnectionBase::ParseHttpRequest()
     kxhelper::LogF(100,
                    L"CHttpConnection::HandleReadInternal(): Http-Header could not be parsed. RemoteIP: %1% "
                    L"Buffer(max 1KiB):\n%2%",
-                   AddressText(GetRemoteAddress()), EscapeForLog(logBytes));
+                   HCBD::AddressText(GetRemoteAddress()), EscapeForLog(logBytes));
     return HttpParse_Bad;
   }
   std::string& target = m_HttpRequest.uri;
-  ReplaceAll(target, "%3D", "=");
-  ReplaceAll(target, "%3F", "?");
-  ReplaceAll(target, "%26", "&");
+  HCBD::ReplaceAll(target, "%3D", "=");
+  HCBD::ReplaceAll(target, "%3F", "?");
+  HCBD::ReplaceAll(target, "%26", "&");
   return HttpParse_Good;
 }
 
@@ -191,7 +193,7 @@ std::string CHttpConnectionBase::ReadHttpHeader()
     {
       if (boost::algorithm::iequals(header.value, "100-continue"))
         kxhelper::LogF(200, L"CHttpConnection::ReadHttpHeader(): Received Expect: 100-continue from %1%",
-                       AddressText(GetRemoteAddress()));
+                       HCBD::AddressText(GetRemoteAddress()));
     }
   }
   return upgradeAsked ? upgradeProtocol : std::string();
@@ -212,9 +214,9 @@ boost::shared_ptr<ICmdBuffer> CHttpConnectionBase::BuildHttpResponse(const char*
   const uint64_t announced = GetResponseContentLength(size);
   std::string head = "HTTP";
   head += m_HttpRequest.http_version_minor == 1 ? "/1.1 " : "/1.0 ";
-  head += StatusText(statusCode);
+  head += HCBD::StatusText(statusCode);
   head += "Pragma: no-cache\r\nCache-control: no-cache, no-store\r\n";
-  const char* typeText = ContentTypeText(contentType);
+  const char* typeText = HCBD::ContentTypeText(contentType);
   if (announced != 0 && typeText)
     head += std::string("Content-Type: ") + typeText + "\r\n";
   for (const std::pair<std::string, std::string>& field : extraHeaders)

@@ -14,7 +14,7 @@
 namespace kxdadivor
 {
 
-namespace
+namespace CMetricsHttpConnectionDetail
 {
 
 const char RobotsText[] = "User-agent: *\r\nDisallow: /\r\n\r\n";
@@ -44,7 +44,9 @@ uint32_t ContentTypeOfFormat(const std::string& format)
   return HttpContentType_None;
 }
 
-} // namespace
+} // namespace CMetricsHttpConnectionDetail
+
+namespace MHCD = CMetricsHttpConnectionDetail;
 
 CMetricsHttpConnection::CMetricsHttpConnection(std::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory> timerFactory)
   : CHttpConnectionBase(static_cast<uint32_t>(ConnectionProtocol::HttpMetrics), std::move(timerFactory))
@@ -55,14 +57,14 @@ CMetricsHttpConnection::~CMetricsHttpConnection() = default;
 
 void CMetricsHttpConnection::SetMetricsProvider(MetricsProvider provider)
 {
-  std::lock_guard<std::mutex> lock(ProviderMutex());
-  Provider() = std::move(provider);
+  std::lock_guard<std::mutex> lock(MHCD::ProviderMutex());
+  MHCD::Provider() = std::move(provider);
 }
 
 CMetricsHttpConnection::MetricsProvider CMetricsHttpConnection::GetMetricsProvider()
 {
-  std::lock_guard<std::mutex> lock(ProviderMutex());
-  return Provider();
+  std::lock_guard<std::mutex> lock(MHCD::ProviderMutex());
+  return MHCD::Provider();
 }
 
 void CMetricsHttpConnection::HandleReadInternal(const boost::shared_ptr<ICmdBuffer>& buffer)
@@ -134,7 +136,7 @@ void CMetricsHttpConnection::HandleReadInternal(const boost::shared_ptr<ICmdBuff
       m_State = MetricsConn_Close;
       break;
     case MetricsConn_RobotsRequest:
-      Answer(200, HttpContentType_TextPlain, RobotsText, true);
+      Answer(200, HttpContentType_TextPlain, MHCD::RobotsText, true);
       kxhelper::LogF(70, L"CMetricsHttpConnection::HandleReadInternal(): /robots.txt requested");
       m_State = MetricsConn_Close;
       break;
@@ -161,7 +163,7 @@ bool CMetricsHttpConnection::ParseURI(const std::string& requestTarget)
     m_UriKind = MetricsConn_FaviconRequest;
   else if (boost::algorithm::ends_with(path, "/robots.txt"))
     m_UriKind = MetricsConn_RobotsRequest;
-  else if (path.find(MetricsPath) != std::string::npos)
+  else if (path.find(MHCD::MetricsPath) != std::string::npos)
   {
     m_RequestTarget = requestTarget;
     m_UriKind = MetricsConn_SendMetrics;
@@ -190,9 +192,9 @@ CMetricsHttpConnection::MetricsPage CMetricsHttpConnection::BuildMetricsPage(con
 
   // "/metrics" can stand in the authority or the fragment only, leaving no name to take.
   std::string name = uri->getPath().toString();
-  if (name.size() < MetricsPath.size())
+  if (name.size() < MHCD::MetricsPath.size())
     return notFound;
-  name.erase(0, MetricsPath.size());
+  name.erase(0, MHCD::MetricsPath.size());
   if (!name.empty() && name[0] == '/')
     name.erase(0, 1);
   std::string format;
@@ -215,7 +217,7 @@ CMetricsHttpConnection::MetricsPage CMetricsHttpConnection::BuildMetricsPage(con
     else if (parameter.first == "filter")
       filter = parameter.second;
   }
-  const uint32_t contentType = ContentTypeOfFormat(format);
+  const uint32_t contentType = MHCD::ContentTypeOfFormat(format);
   if (contentType == HttpContentType_None)
     return {200, HttpContentType_TextPlain, "Unsupported file extension"};
 

@@ -9,7 +9,7 @@
 namespace kxdadivor
 {
 
-namespace
+namespace HttpRequestParserDetail
 {
 
 enum ParserState : uint32_t
@@ -84,7 +84,9 @@ std::size_t FieldLength(const HttpHeader& header)
   return header.name.size() + header.value.size();
 }
 
-} // namespace
+} // namespace HttpRequestParserDetail
+
+namespace HRPD = HttpRequestParserDetail;
 
 std::pair<HttpRequestParser::Result, std::size_t> HttpRequestParser::Parse(HttpRequest& request,
                                                                            boost::asio::streambuf& input)
@@ -112,7 +114,7 @@ std::pair<HttpRequestParser::Result, std::size_t> HttpRequestParser::Parse(HttpR
 
 void HttpRequestParser::Reset()
 {
-  m_State = MethodStart;
+  m_State = HRPD::MethodStart;
   m_HeadBytes = 0;
 }
 
@@ -127,146 +129,146 @@ HttpRequestParser::Result HttpRequestParser::ConsumeByte(HttpRequest& request, u
 {
   switch (m_State)
   {
-  case MethodStart:
-    if (IsWhitespace(c) || c == Cr || c == Lf)
+  case HRPD::MethodStart:
+    if (HRPD::IsWhitespace(c) || c == HRPD::Cr || c == HRPD::Lf)
       return NeedMore;
-    if (!IsToken(c))
+    if (!HRPD::IsToken(c))
       return Bad;
     request.method.push_back(static_cast<char>(c));
-    m_State = Method;
+    m_State = HRPD::Method;
     return NeedMore;
-  case Method:
-    if (IsWhitespace(c))
+  case HRPD::Method:
+    if (HRPD::IsWhitespace(c))
     {
-      m_State = BeforeUri;
+      m_State = HRPD::BeforeUri;
       return NeedMore;
     }
-    if (!IsToken(c) || request.method.size() >= MaxMethodLength)
+    if (!HRPD::IsToken(c) || request.method.size() >= MaxMethodLength)
       return Bad;
     request.method.push_back(static_cast<char>(c));
     return NeedMore;
-  case BeforeUri:
-  case Uri:
-    if (IsWhitespace(c))
+  case HRPD::BeforeUri:
+  case HRPD::Uri:
+    if (HRPD::IsWhitespace(c))
     {
-      if (m_State == Uri)
-        m_State = BeforeVersion;
+      if (m_State == HRPD::Uri)
+        m_State = HRPD::BeforeVersion;
       return NeedMore;
     }
-    if (!IsText(c) || request.uri.size() >= MaxUriLength)
+    if (!HRPD::IsText(c) || request.uri.size() >= MaxUriLength)
       return Bad;
     request.uri.push_back(static_cast<char>(c));
-    m_State = Uri;
+    m_State = HRPD::Uri;
     return NeedMore;
-  case BeforeVersion:
-    if (IsWhitespace(c))
+  case HRPD::BeforeVersion:
+    if (HRPD::IsWhitespace(c))
       return NeedMore;
     if (c != 'H')
       return Bad;
-    m_State = VersionH;
+    m_State = HRPD::VersionH;
     return NeedMore;
-  case VersionH:
-  case VersionT1:
-  case VersionT2:
+  case HRPD::VersionH:
+  case HRPD::VersionT1:
+  case HRPD::VersionT2:
   {
     static const char expected[] = "TTP";
-    if (c != static_cast<unsigned char>(expected[m_State - VersionH]))
+    if (c != static_cast<unsigned char>(expected[m_State - HRPD::VersionH]))
       return Bad;
     ++m_State;
     return NeedMore;
   }
-  case VersionP:
+  case HRPD::VersionP:
     if (c != '/')
       return Bad;
     request.http_version_major = 0;
     request.http_version_minor = 0;
-    m_State = MajorStart;
+    m_State = HRPD::MajorStart;
     return NeedMore;
-  case MajorStart:
-  case Major:
-    if (m_State == Major && c == '.')
+  case HRPD::MajorStart:
+  case HRPD::Major:
+    if (m_State == HRPD::Major && c == '.')
     {
-      m_State = MinorStart;
+      m_State = HRPD::MinorStart;
       return NeedMore;
     }
-    if (!IsDigit(c) || !AddDigit(request.http_version_major, c))
+    if (!HRPD::IsDigit(c) || !HRPD::AddDigit(request.http_version_major, c))
       return Bad;
-    m_State = Major;
+    m_State = HRPD::Major;
     return NeedMore;
-  case MinorStart:
-    if (!IsDigit(c) || !AddDigit(request.http_version_minor, c))
+  case HRPD::MinorStart:
+    if (!HRPD::IsDigit(c) || !HRPD::AddDigit(request.http_version_minor, c))
       return Bad;
-    m_State = Minor;
+    m_State = HRPD::Minor;
     return NeedMore;
-  case Minor:
-    if (IsDigit(c))
-      return AddDigit(request.http_version_minor, c) ? NeedMore : Bad;
-    if (IsWhitespace(c) || c == Cr)
+  case HRPD::Minor:
+    if (HRPD::IsDigit(c))
+      return HRPD::AddDigit(request.http_version_minor, c) ? NeedMore : Bad;
+    if (HRPD::IsWhitespace(c) || c == HRPD::Cr)
       return NeedMore;
-    if (c != Lf)
+    if (c != HRPD::Lf)
       return Bad;
-    m_State = HeaderLineStart;
+    m_State = HRPD::HeaderLineStart;
     return NeedMore;
-  case HeaderLineStart:
-    if (c == Cr)
+  case HRPD::HeaderLineStart:
+    if (c == HRPD::Cr)
       return NeedMore;
-    if (c == Lf)
+    if (c == HRPD::Lf)
       return Good;
-    if (IsWhitespace(c) && !request.headers.empty())
+    if (HRPD::IsWhitespace(c) && !request.headers.empty())
     {
-      m_State = HeaderContinuation;
+      m_State = HRPD::HeaderContinuation;
       return NeedMore;
     }
-    if (!IsToken(c) || request.headers.size() >= MaxHeaderCount)
+    if (!HRPD::IsToken(c) || request.headers.size() >= MaxHeaderCount)
       return Bad;
     request.headers.push_back(HttpHeader{std::string(1, static_cast<char>(c)), std::string()});
-    m_State = HeaderName;
+    m_State = HRPD::HeaderName;
     return NeedMore;
-  case HeaderContinuation:
-    if (IsWhitespace(c) || c == Cr)
+  case HRPD::HeaderContinuation:
+    if (HRPD::IsWhitespace(c) || c == HRPD::Cr)
       return NeedMore;
-    if (c == Lf)
+    if (c == HRPD::Lf)
     {
-      m_State = HeaderLineStart;
+      m_State = HRPD::HeaderLineStart;
       return NeedMore;
     }
-    if (!IsText(c) || FieldLength(request.headers.back()) >= MaxHeaderFieldLength)
+    if (!HRPD::IsText(c) || HRPD::FieldLength(request.headers.back()) >= MaxHeaderFieldLength)
       return Bad;
     request.headers.back().value.push_back(static_cast<char>(c));
-    m_State = HeaderValue;
+    m_State = HRPD::HeaderValue;
     return NeedMore;
-  case HeaderName:
+  case HRPD::HeaderName:
     if (c == ':')
     {
-      m_State = BeforeHeaderValue;
+      m_State = HRPD::BeforeHeaderValue;
       return NeedMore;
     }
-    if (!IsToken(c) || FieldLength(request.headers.back()) >= MaxHeaderFieldLength)
+    if (!HRPD::IsToken(c) || HRPD::FieldLength(request.headers.back()) >= MaxHeaderFieldLength)
       return Bad;
     request.headers.back().name.push_back(static_cast<char>(c));
     return NeedMore;
-  case BeforeHeaderValue:
-    m_State = HeaderValue;
-    if (IsWhitespace(c) || c == Cr)
+  case HRPD::BeforeHeaderValue:
+    m_State = HRPD::HeaderValue;
+    if (HRPD::IsWhitespace(c) || c == HRPD::Cr)
       return NeedMore;
-    if (c == Lf)
+    if (c == HRPD::Lf)
     {
-      m_State = HeaderLineStart;
+      m_State = HRPD::HeaderLineStart;
       return NeedMore;
     }
-    if (c < 0x21 || c > 0x7E || FieldLength(request.headers.back()) >= MaxHeaderFieldLength)
+    if (c < 0x21 || c > 0x7E || HRPD::FieldLength(request.headers.back()) >= MaxHeaderFieldLength)
       return Bad;
     request.headers.back().value.push_back(static_cast<char>(c));
     return NeedMore;
-  case HeaderValue:
-    if (c == Cr)
+  case HRPD::HeaderValue:
+    if (c == HRPD::Cr)
       return NeedMore;
-    if (c == Lf)
+    if (c == HRPD::Lf)
     {
-      m_State = HeaderLineStart;
+      m_State = HRPD::HeaderLineStart;
       return NeedMore;
     }
-    if ((c != Tab && (c < 0x20 || c > 0x7E)) || FieldLength(request.headers.back()) >= MaxHeaderFieldLength)
+    if ((c != HRPD::Tab && (c < 0x20 || c > 0x7E)) || HRPD::FieldLength(request.headers.back()) >= MaxHeaderFieldLength)
       return Bad;
     request.headers.back().value.push_back(static_cast<char>(c));
     return NeedMore;

@@ -14,7 +14,7 @@ const char* const HttpTunnelFormat::ClientName = "Portwell";
 const char* const HttpTunnelFormat::HttpFastTestText = "ZoX";
 const char* const HttpTunnelFormat::HttpFastFallbackText = "000";
 
-namespace
+namespace HttpTunnelFormatDetail
 {
 
 const char SessionAnswerPrefix[] = {0x17, 0x24};
@@ -43,7 +43,9 @@ boost::optional<uint32_t> ReadEightDigits(const std::string& text, std::size_t o
   return value;
 }
 
-} // namespace
+} // namespace HttpTunnelFormatDetail
+
+namespace HTFD = HttpTunnelFormatDetail;
 
 std::string HttpTunnelFormat::FormatSessionID(uint32_t sessionID)
 {
@@ -63,7 +65,7 @@ uint32_t HttpTunnelFormat::NextPacketNumber(uint32_t& counter)
 std::string HttpTunnelFormat::CreateUrlString(const std::string& host, Direction direction, uint32_t sessionID,
                                               bool fast, uint32_t clientID, uint32_t packetNumber)
 {
-  std::string url = "http://" + HostText(host);
+  std::string url = "http://" + HTFD::HostText(host);
   url += direction == Direction::Download ? DownloadPath : UploadPath;
   url += "?s=" + FormatSessionID(sessionID);
   if (fast)
@@ -76,33 +78,33 @@ std::string HttpTunnelFormat::CreateUrlString(const std::string& host, Direction
 
 std::string HttpTunnelFormat::CreateCnameUrlString(const std::string& host)
 {
-  return "http://" + HostText(host) + CnamePath;
+  return "http://" + HTFD::HostText(host) + CnamePath;
 }
 
 std::string HttpTunnelFormat::BuildSessionAnswer(uint32_t sessionID, bool fast)
 {
   char digits[16];
   std::snprintf(digits, sizeof(digits), "%08u", static_cast<unsigned>(sessionID % 100000000u));
-  std::string answer(SessionAnswerPrefix, sizeof(SessionAnswerPrefix));
+  std::string answer(HTFD::SessionAnswerPrefix, sizeof(HTFD::SessionAnswerPrefix));
   if (fast)
-    answer += FastMarker;
+    answer += HTFD::FastMarker;
   return answer + digits;
 }
 
 boost::optional<uint32_t> HttpTunnelFormat::ParseSessionAnswer(const std::string& body, bool fast)
 {
-  if (body.compare(0, 2, SessionAnswerPrefix, 2) != 0)
+  if (body.compare(0, 2, HTFD::SessionAnswerPrefix, 2) != 0)
     return boost::none;
   if (!fast)
   {
     if (body.size() != NormalSessionAnswerLength)
       return boost::none;
-    const boost::optional<uint32_t> id = ReadEightDigits(body, 2);
+    const boost::optional<uint32_t> id = HTFD::ReadEightDigits(body, 2);
     return (id && *id != 0) ? id : boost::none;
   }
-  if (body.size() < FastSessionAnswerLength || body.compare(2, 4, FastMarker) != 0)
+  if (body.size() < FastSessionAnswerLength || body.compare(2, 4, HTFD::FastMarker) != 0)
     return boost::none;
-  return ReadEightDigits(body, 6);
+  return HTFD::ReadEightDigits(body, 6);
 }
 
 char HttpTunnelFormat::FastEchoByte(std::size_t position, char received)
