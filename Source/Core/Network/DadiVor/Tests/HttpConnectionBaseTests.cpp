@@ -7,6 +7,7 @@
 #include "Core/Network/DadiVor/Tests/FakeRemoteSession.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ManualDeadlineTimerFactory.h"
+#include "TestSupport/WaitUntil.h"
 
 #include <gmock/gmock.h>
 
@@ -59,6 +60,8 @@ public:
   void HandleReadInternal(const boost::shared_ptr<ICmdBuffer>&) override {}
 
   using CHttpConnectionBase::CheckCarrierType;
+  using CHttpConnectionBase::GetSocket;
+  using CHttpConnectionBase::HandleTimeOut;
   using CHttpConnectionBase::m_BadRequest;
   using CHttpConnectionBase::m_CloseConnection;
   using CHttpConnectionBase::m_ContentLength;
@@ -241,6 +244,42 @@ TEST_F(HttpConnectionBaseTest, AcceptsOnlyHttpCarriers)
   EXPECT_TRUE(log.Contains(L"CHttpConnection[" + std::to_wstring(m_Connection->GetID()) +
                            L"]::CheckCarrierType(): Wrong type " + std::to_wstring(carrier->GetType())));
   EXPECT_TRUE(m_Connection->CheckCarrierType(boost::make_shared<FakeCarrier>(session, 2)));
+}
+
+TEST_F(HttpConnectionBaseTest, TimeOutClosesWhatHasNoSessionAndStopsAfterEndSession)
+{
+  const boost::system::error_code none;
+  {
+    zeliotest::LogCapture log;
+    const auto closed = boost::make_shared<TestHttpConnection>(m_Timers);
+    EXPECT_TRUE(closed->HandleTimeOut(none, 5));
+    EXPECT_TRUE(log.Contains(L"CHttpConnectionBase::HandleTimeOut(): socket is already closed"));
+    EXPECT_TRUE(closed->IsClosing());
+  }
+  {
+    zeliotest::LogCapture log;
+    m_Connection->GetSocket().open(boost::asio::ip::tcp::v4());
+    EXPECT_TRUE(m_Connection->HandleTimeOut(none, 5));
+    EXPECT_TRUE(log.Contains(L"CHttpConnectionBase::HandleTimeOut(): m_RemoteSession or m_ParentCarrier is NULL"));
+    EXPECT_TRUE(m_Connection->IsClosing());
+  }
+  const auto connection = boost::make_shared<TestHttpConnection>(m_Timers);
+  connection->GetSocket().open(boost::asio::ip::tcp::v4());
+  auto session = boost::make_shared<FakeRemoteSession>(Dir_Incoming, SessionType_Unknown);
+  auto carrier = boost::make_shared<FakeCarrier>(session, 2);
+  connection->setRemoteSession(carrier);
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return connection->GetParentCarrier() == carrier; }));
+  // The subclass decides while the carrier has not ended its session.
+  EXPECT_FALSE(connection->HandleTimeOut(none, 30));
+  EXPECT_FALSE(connection->IsStopping());
+  carrier->m_EndSessionSent = true;
+  zeliotest::LogCapture log;
+  EXPECT_TRUE(connection->HandleTimeOut(none, 30));
+  EXPECT_TRUE(log.Contains(L"CHttpConnectionBase[" + std::to_wstring(connection->GetID()) +
+                           L"]::HandleTimeOut(): TimeOut (30s) reached and EndSession was already sent. Close "
+                           L"Connection."));
+  EXPECT_TRUE(zeliotest::WaitUntil([&] { return connection->IsClosing(); }));
+  m_Timers->RunReady();
 }
 
 } // namespace HttpConnectionBaseTests
