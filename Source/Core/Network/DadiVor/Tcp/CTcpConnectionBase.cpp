@@ -12,6 +12,7 @@
 #include "Core/Network/DadiVor/Connection/ConnectionProtocol.h"
 #include "Core/Network/DadiVor/Connection/PortIndex.h"
 #include "Core/Network/DadiVor/Connection/ReliableSocketSendQueue.h"
+#include "Core/Network/DadiVor/HttpServer/CMetricsHttpConnection.h"
 #include "Core/Network/DadiVor/Settings/AsioSettings.h"
 #include "Core/Network/DadiVor/Tcp/CTcpConnection.h"
 #include "Core/Network/DadiVor/Tcp/Port443Connection.h"
@@ -142,8 +143,13 @@ CTcpConnectionBase::CreateConnectionIncoming(uint32_t protocol, const IRemoteSes
     throw kxstd::CException("SSL not implemented");
   case ConnectionProtocol::WebApi:
     throw kxstd::CException("Web API not implemented");
+  case ConnectionProtocol::HttpMetrics:
+    // The metrics page never belongs to a remote session.
+    connection = boost::make_shared<CMetricsHttpConnection>();
+    ConnectionManager::AddConnection(connection);
+    return connection;
   default:
-    // Http and HttpMetrics come with the HTTP tunnel server and the metrics page, not yet here.
+    // Http comes with the HTTP tunnel server, not yet here.
     kxhelper::LogF(400, L"CTcpConnectionBase[%1%]::CreateConnectionIncoming(): Unknown protocol: %2%", 0, protocol);
     return connection;
   }
