@@ -30,7 +30,11 @@ if(ZELIO_SANITIZE)
   # The test build: fast to compile, any warning stops it and any sanitizer report fails the run.
   # -O0 -g0: with the sanitizers, code generation is most of the compile time, and -O0 spends
   # about 40 % less CPU on it than -O1; the tests run a little slower, but only seconds.
-  set(ZELIO_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # UBSan's null and alignment checks sit on every pointer use and cost about 15 % of the compile
+  # time at -O0: ASan already stops on a null dereference, the codec reads fields byte by byte,
+  # and the fuzz build, which runs every parser of outside input, keeps both checks.
+  set(ZELIO_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize=null,alignment -fno-sanitize-recover=all
+                            -fno-omit-frame-pointer)
   add_compile_options(-O0 -g0 -Werror ${ZELIO_SANITIZER_FLAGS})
   add_link_options(${ZELIO_SANITIZER_FLAGS})
 endif()
