@@ -6,6 +6,11 @@ if(ZELIO_CCACHE)
 endif()
 
 add_compile_definitions(BOOST_BIND_GLOBAL_PLACEHOLDERS BOOST_ALLOW_DEPRECATED_HEADERS)
+# Without this, every file that touches a boost::system::error_code compiles boost's bridge to
+# std::error_code (a category map, its mutex and a wrapper category: about 40 KB of code and half a
+# second per file in the test build). Nothing here converts a boost error code to a std one; the
+# macro only tells boost.system to leave that bridge out.
+add_compile_definitions(BOOST_NO_CXX11_HDR_SYSTEM_ERROR)
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 add_link_options(-fuse-ld=lld)
 
@@ -25,7 +30,11 @@ if(ZELIO_SANITIZE)
   # The test build: fast to compile, any warning stops it and any sanitizer report fails the run.
   # -O0 -g0: with the sanitizers, code generation is most of the compile time, and -O0 spends
   # about 40 % less CPU on it than -O1; the tests run a little slower, but only seconds.
-  set(ZELIO_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # UBSan's null and alignment checks sit on every pointer use and cost about 15 % of the compile
+  # time at -O0: ASan already stops on a null dereference, the codec reads fields byte by byte,
+  # and the fuzz build, which runs every parser of outside input, keeps both checks.
+  set(ZELIO_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize=null,alignment -fno-sanitize-recover=all
+                            -fno-omit-frame-pointer)
   add_compile_options(-O0 -g0 -Werror ${ZELIO_SANITIZER_FLAGS})
   add_link_options(${ZELIO_SANITIZER_FLAGS})
 endif()

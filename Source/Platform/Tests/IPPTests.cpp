@@ -2,7 +2,7 @@
 #include "Platform/IPP/IppiVersion.h"
 #include "Platform/IPP/IppsCRC.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>

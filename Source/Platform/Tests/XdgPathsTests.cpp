@@ -1,7 +1,7 @@
 #include "Platform/Paths/XdgPaths.h"
 #include "TestSupport/EnvironmentGuard.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <pwd.h>
 #include <unistd.h>

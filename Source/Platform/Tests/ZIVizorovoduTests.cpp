@@ -1,6 +1,6 @@
 #include "Platform/ZIVizorovodu/KXUserUtils.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>

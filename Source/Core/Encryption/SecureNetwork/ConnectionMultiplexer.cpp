@@ -10,6 +10,7 @@
 #include "Core/Helper/RoutedCommand/CRCmdAck.h"
 
 #include <boost/make_shared.hpp>
+#include <boost/signals2/connection.hpp>
 
 namespace kxencrypt
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Core/Encryption/Handshake/Context.h"
+#include "Core/Helper/Observable/SignalConnectionFwd.h"
 
 #include <boost/shared_ptr.hpp>
-#include <boost/signals2/connection.hpp>
 #include <boost/system/error_code.hpp>
 
 #include <functional>

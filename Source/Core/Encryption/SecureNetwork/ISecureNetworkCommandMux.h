@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Core/Encryption/SecureNetwork/ISecureNetworkTransport.h"
+#include "Core/Helper/Observable/SignalConnectionFwd.h"
 
 #include <boost/shared_ptr.hpp>
-#include <boost/signals2/connection.hpp>
 
 namespace kxencrypt
 {

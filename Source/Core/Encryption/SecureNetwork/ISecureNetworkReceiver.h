@@ -1,8 +1,7 @@
 #pragma once
 
 #include "Core/Encryption/SecureNetwork/ReceiveCallbackData.h"
-
-#include <boost/signals2/connection.hpp>
+#include "Core/Helper/Observable/SignalConnectionFwd.h"
 
 #include <functional>
 

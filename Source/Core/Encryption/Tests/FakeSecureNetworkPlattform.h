@@ -2,7 +2,7 @@
 
 #include "Core/Encryption/SecureNetwork/ISecureNetworkPlattform.h"
 
-#include <boost/date_time/posix_time/posix_time.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include <functional>
 #include <utility>

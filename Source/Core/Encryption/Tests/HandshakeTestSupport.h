@@ -9,7 +9,7 @@
 #include "Core/Encryption/Tests/CertificateTestSupport.h"
 #include "Core/Helper/BCommand/BCommand.h"
 
-#include <boost/date_time/posix_time/posix_time.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
 
 namespace HandshakeTestSupport
 {

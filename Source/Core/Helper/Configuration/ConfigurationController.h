@@ -7,10 +7,10 @@
 
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
 #include "Core/Helper/Configuration/DecisionDataValue.h"
+#include "Core/Helper/Observable/SignalConnectionFwd.h"
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/shared_ptr.hpp>
-#include <boost/signals2/connection.hpp>
 
 #include <cstdint>
 #include <functional>

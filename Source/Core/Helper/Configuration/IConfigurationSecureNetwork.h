@@ -4,7 +4,7 @@
 // network implements it: the provider send comes from its glue layer, the command-class
 // subscription from its transports. Tests use a fake that answers provider requests.
 
-#include <boost/signals2/connection.hpp>
+#include "Core/Helper/Observable/SignalConnectionFwd.h"
 
 #include <cstdint>
 #include <functional>

@@ -12,6 +12,7 @@
 #include "Core/Helper/Settings/ISettings.h"
 
 #include <boost/make_shared.hpp>
+#include <boost/signals2/connection.hpp>
 #include <boost/weak_ptr.hpp>
 
 namespace kxnetwork

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Core/Helper/Observable/SignalConnectionFwd.h"
+
 #include <boost/core/noncopyable.hpp>
-#include <boost/signals2/connection.hpp>
 
 #include <functional>
 

@@ -3,10 +3,9 @@
 // Master messages: short server-defined messages the client asks the master for by id, keeps by
 // id, hands to waiting components and shows. All state is process-wide.
 
+#include "Core/Helper/Observable/SignalConnectionFwd.h"
 #include "Core/Helper/ServerMessages/BCommandCallback.h"
 #include "Core/Helper/ServerMessages/MasterMessage.h"
-
-#include <boost/signals2/connection.hpp>
 
 #include <functional>
 #include <map>

@@ -3,13 +3,12 @@
 // The settings object as the rest of the system sees it. The machine, user and client settings
 // objects keep this order of operations and add theirs after the last one.
 
+#include "Core/Helper/Observable/SignalConnectionFwd.h"
 #include "Core/Helper/Settings/ConvertedSetting.h"
 #include "Core/Helper/Settings/PropertyChangedBy.h"
 #include "Core/Helper/Settings/PropertyFlags.h"
 #include "Core/Helper/Settings/PropertyHandler.h"
 #include "Core/Helper/Settings/SettingVariant.h"
-
-#include <boost/signals2/connection.hpp>
 
 #include <cstdint>
 #include <string>

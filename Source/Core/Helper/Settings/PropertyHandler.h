@@ -10,11 +10,11 @@
 //
 // Always owned by a std::shared_ptr made with make_shared.
 
+#include "Core/Helper/Observable/SignalConnectionFwd.h"
 #include "Core/Helper/Settings/PropertyChangedBy.h"
 #include "Core/Helper/Settings/PropertyFlags.h"
 #include "Core/Helper/Settings/SettingVariant.h"
 
-#include <boost/signals2/connection.hpp>
 #include <boost/uuid/uuid.hpp>
 
 #include <cstdint>

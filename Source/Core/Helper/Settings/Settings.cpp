@@ -9,6 +9,8 @@
 #include "Core/Helper/Settings/SettingsKeyTables.h"
 #include "Core/Helper/TextHelpers/StringConversion.h"
 
+#include <boost/signals2/connection.hpp>
+
 #include <exception>
 
 namespace kxhelper

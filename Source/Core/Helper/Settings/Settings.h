@@ -8,10 +8,9 @@
 // Settings from outside the process (SetFromBCommand, ReceivedSetPropertyContainer) are applied
 // only to the keys opened to their source (IsWritableFrom); every other key is refused.
 
+#include "Core/Helper/Observable/SignalConnectionFwd.h"
 #include "Core/Helper/Settings/ISettings.h"
 #include "Core/Helper/Settings/ISettingsConverter.h"
-
-#include <boost/signals2/connection.hpp>
 
 #include <atomic>
 

@@ -5,7 +5,7 @@
 #include "Core/Helper/Tests/ByteArrayTestHelpers.h"
 #include "TestSupport/Hex.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <string>
 

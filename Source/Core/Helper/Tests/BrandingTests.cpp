@@ -4,7 +4,7 @@
 #include "Core/Helper/TextHelpers/StringConversion.h"
 #include "TestSupport/OwnProcess.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>

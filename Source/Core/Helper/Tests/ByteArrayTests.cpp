@@ -5,7 +5,7 @@
 #include "Core/Helper/Std/CException.h"
 #include "Core/Helper/Tests/ByteArrayTestHelpers.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>

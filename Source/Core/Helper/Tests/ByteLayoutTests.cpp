@@ -5,7 +5,7 @@
 #include "Core/Helper/ByteArray/ByteWriter.h"
 #include "Core/Helper/ByteArray/LittleEndian.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "Core/Helper/Edition/Edition.h"
 #include "TestSupport/OwnProcess.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <thread>
 

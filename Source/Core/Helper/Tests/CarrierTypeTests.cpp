@@ -1,6 +1,6 @@
 #include "Core/Helper/Carrier/CarrierType.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 namespace CarrierTypeTestsDetail
 {

@@ -8,7 +8,8 @@
 #include "Core/Helper/Identifiers/ChatEndpoint.h"
 #include "Core/Helper/Identifiers/Guid.h"
 
-#include <boost/date_time/posix_time/posix_time.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/date_time/posix_time/time_parsers.hpp>
 #include <boost/uuid/uuid.hpp>
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Core/Helper/Checksum/Checksum.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <zlib.h>
 

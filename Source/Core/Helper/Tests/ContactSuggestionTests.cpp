@@ -4,7 +4,7 @@
 #include "Core/Helper/ByteArray/ByteArrayHelper.h"
 #include "Core/Helper/Std/CException.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <boost/uuid/nil_generator.hpp>
 #include <boost/uuid/string_generator.hpp>

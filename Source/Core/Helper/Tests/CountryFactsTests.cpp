@@ -1,7 +1,7 @@
 #include "Core/Helper/Country/CountryCode.h"
 #include "TestSupport/EnvironmentGuard.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 namespace CountryFactsTestsDetail
 {

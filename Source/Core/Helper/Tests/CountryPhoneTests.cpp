@@ -1,6 +1,6 @@
 #include "Core/Helper/Country/CountryPhoneData.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>

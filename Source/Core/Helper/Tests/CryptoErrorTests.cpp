@@ -7,7 +7,7 @@
 #include "Core/Helper/Encryption/SecureNetworkException.h"
 #include "Core/Helper/Std/CException.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>

@@ -3,7 +3,7 @@
 #include "Core/Helper/DataStream/CCmdDataStreamException.h"
 #include "Core/Helper/DataStream/CCmdDataStreamHeaderWriter.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>

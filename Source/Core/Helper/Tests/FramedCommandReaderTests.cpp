@@ -4,7 +4,7 @@
 #include "Core/Helper/CommandTypes/BitScramble.h"
 #include "Core/Network/DadiVorErrors/DadiVorErrors.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <random>
 #include <vector>

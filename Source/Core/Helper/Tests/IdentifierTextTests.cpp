@@ -3,7 +3,7 @@
 #include "Core/Helper/Identifiers/ClampToTwo.h"
 #include "Core/Helper/Identifiers/Guid.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <boost/uuid/uuid_io.hpp>
 

@@ -3,7 +3,7 @@
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TestRoot.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <json/json.h>
 
 #include <cstdlib>

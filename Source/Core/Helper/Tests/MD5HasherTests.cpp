@@ -3,7 +3,7 @@
 #include "Core/Helper/Encryption/MD5Hasher.h"
 #include "Core/Helper/Tests/LegacyCryptoTestSupport.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>

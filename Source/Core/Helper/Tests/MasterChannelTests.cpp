@@ -6,7 +6,7 @@
 #include "Core/Helper/Encryption/CEncryption.h"
 #include "Core/Helper/Tests/LegacyCryptoTestSupport.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>

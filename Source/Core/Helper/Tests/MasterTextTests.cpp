@@ -1,7 +1,7 @@
 #include "Core/Helper/MasterRequests/MasterCommand.h"
 #include "Core/Helper/MasterRequests/MasterResponse.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <utility>

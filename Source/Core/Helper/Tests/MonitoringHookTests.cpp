@@ -4,7 +4,7 @@
 #include "Core/Helper/Monitoring/MonitoringHook.h"
 #include "TestSupport/OwnProcess.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>

@@ -9,7 +9,7 @@
 #include "Core/Helper/StreamData/StreamCompression.h"
 #include "Core/Helper/Tests/ByteArrayTestHelpers.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <sstream>
 #include <thread>

@@ -2,7 +2,7 @@
 #include "Core/Helper/Identifiers/ParticipantIdentifier.h"
 #include "Core/Helper/Tests/ByteArrayTestHelpers.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 namespace ParticipantIdentifierTests
 {

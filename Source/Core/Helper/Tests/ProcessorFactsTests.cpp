@@ -1,7 +1,7 @@
 #include "Core/Helper/Process/ProcessorFacts.h"
 #include "Core/Helper/TextHelpers/StringConversion.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <sys/utsname.h>
 

@@ -8,6 +8,7 @@
 #include "Core/Helper/Tests/FakeStorageInterface.h"
 #include "TestSupport/LogCapture.h"
 
+#include <boost/signals2/connection.hpp>
 #include <boost/uuid/nil_generator.hpp>
 #include <boost/uuid/uuid.hpp>
 

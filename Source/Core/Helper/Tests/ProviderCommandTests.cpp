@@ -6,7 +6,7 @@
 
 #include <boost/uuid/uuid.hpp>
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include <boost/optional/optional_io.hpp>
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <sstream>
 

@@ -2,7 +2,7 @@
 #include "Core/Helper/Random/RandomNumber.h"
 #include "Core/Helper/Random/ThreadRandomGenerator.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <set>

@@ -1,6 +1,6 @@
 #include "Core/Helper/MachineIdentity/RebootHashOSX.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <ctime>
 #include <fstream>

@@ -2,7 +2,7 @@
 #include "Core/Helper/RemoteSupport/RSCommandAnswerMap.h"
 #include "Core/Helper/RemoteSupport/RSCommandCode.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <map>
 

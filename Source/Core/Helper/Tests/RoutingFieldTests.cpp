@@ -5,7 +5,7 @@
 #include "Core/Helper/Tests/ByteArrayTestHelpers.h"
 #include "Core/Helper/Tracking/RoutingFields.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <boost/shared_ptr.hpp>
 

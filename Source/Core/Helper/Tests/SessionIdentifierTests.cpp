@@ -1,7 +1,7 @@
 #include "Core/Helper/Identifiers/GenericSessionIdentifier.h"
 #include "Core/Helper/Identifiers/SupportSessionIdentifier.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <map>
 #include <string>

@@ -4,7 +4,7 @@
 #include "Core/Helper/Settings/SettingsConverter.h"
 #include "Core/Helper/Settings/SettingsConverterBase.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>

@@ -3,7 +3,7 @@
 
 #include <boost/make_shared.hpp>
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include "Core/Helper/Capabilities/SupportedStreamFeatures.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 namespace StreamFeatureTestsDetail
 {

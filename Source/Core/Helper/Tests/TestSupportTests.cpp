@@ -6,7 +6,7 @@
 #include "TestSupport/TestFolders.h"
 #include "TestSupport/TestRoot.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <ctime>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "Core/Helper/TextHelpers/HexString.h"
 #include "Core/Helper/TextHelpers/JsonEscape.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>

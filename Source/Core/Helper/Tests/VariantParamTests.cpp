@@ -4,7 +4,7 @@
 #include "Core/Helper/Std/CException.h"
 #include "Core/Helper/Tests/ByteArrayTestHelpers.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
