@@ -76,6 +76,19 @@ public:
   void Read() override
   {
     ++reads;
+    if (manual)
+    {
+      ++pending;
+      return;
+    }
+    Deliver();
+  }
+
+  // Hands the next chunk to the callback (a manual reader's pending read).
+  void Deliver()
+  {
+    if (pending > 0)
+      --pending;
     const std::vector<unsigned char> bytes = m_Writer->Bytes(m_Offset, m_Chunk);
     m_Offset += bytes.size();
     if (!bytes.empty())
@@ -85,6 +98,8 @@ public:
   }
 
   std::atomic<int> reads{0};
+  std::atomic<int> pending{0};
+  bool manual = false;
 
 private:
   ReadCallback m_Callback;
@@ -127,12 +142,15 @@ public:
     if (throws)
       throw std::runtime_error("cache unreadable");
     lastReader = boost::make_shared<FakeStreamReader>(callback, writer, chunk);
+    lastReader->manual = manual;
     return lastReader;
   }
 
   boost::shared_ptr<FakeStreamWriter> writer;
   size_t chunk = 1 << 20;
   bool throws = false;
+  // Reads wait for Deliver, as a reader on another thread would.
+  bool manual = false;
   boost::shared_ptr<FakeStreamReader> lastReader;
 };
 
