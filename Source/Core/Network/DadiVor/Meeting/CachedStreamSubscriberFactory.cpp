@@ -43,10 +43,15 @@ CachedStreamSubscriberFactory::CreateSubscriber(const boost::weak_ptr<IPrioritiz
     return subscriber;
   try
   {
-    // The callback keeps the subscriber alive until it has caught up (the reader goes then).
+    // The callback holds the subscriber weakly: the subscriber holds its reader, and a strong
+    // hold would keep both alive for good once the subscriber left the stream before catching up.
+    const boost::weak_ptr<CachedStreamSubscriber> weakSubscriber = subscriber;
     const boost::shared_ptr<IStreamReader> reader = m_ReaderFactory->CreateCacheFile(
-        [subscriber](boost::asio::streambuf& buffer) { subscriber->FileWasRead(buffer); }, m_MeetingControlId,
-        m_StreamId);
+        [weakSubscriber](boost::asio::streambuf& buffer) {
+          if (const auto alive = weakSubscriber.lock())
+            alive->FileWasRead(buffer);
+        },
+        m_MeetingControlId, m_StreamId);
     if (!reader)
       throw std::runtime_error("no reader");
     subscriber->StartCatchUp(reader);

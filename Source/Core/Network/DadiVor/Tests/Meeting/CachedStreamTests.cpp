@@ -189,3 +189,17 @@ TEST_F(CachedStreamTest, AnUnreadableCacheRefusesTheSubscriberWithError1)
   EXPECT_TRUE(stream->GetSubscribers().empty());
   EXPECT_TRUE(source->Sent().empty());
 }
+
+TEST_F(CachedStreamTest, ASubscriberLeavingBeforeItCaughtUpReadsNoMore)
+{
+  EXPECT_EQ(Send(MakeDataCommand(107, 1)), Undelivered);
+  readers->manual = true;
+  auto a = MakeParticipant(2);
+  ASSERT_EQ(stream->AddSubscriber(a.sender, a.id, none, false), MeetingError_Success);
+  auto reader = readers->lastReader;
+  ASSERT_EQ(stream->RemoveSubscriber(a.sender, a.id, none, false), MeetingError_Success);
+  // The subscriber is gone with the stream's hold on it; a late read reaches nobody.
+  reader->Deliver();
+  EXPECT_TRUE(a.remote->DataCommands().empty());
+  EXPECT_EQ(reader->pending, 0);
+}
