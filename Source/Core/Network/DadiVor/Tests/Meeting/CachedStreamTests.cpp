@@ -14,10 +14,6 @@ using namespace kxcommanddefs::meeting;
 namespace
 {
 
-const boost::system::error_code Success;
-const boost::system::error_code Undelivered = kxdadivor::error::make_error_code(kxdadivor::error::stream_error);
-using Codes = std::vector<boost::system::error_code>;
-
 class CachedStreamTest : public StreamTest
 {
 protected:

@@ -9,6 +9,7 @@
 #include "Core/Helper/DataStream/CCmdDataStream.h"
 #include "Core/Helper/Identifiers/ParticipantIdentifier.h"
 #include "Core/Network/DadiVor/PostCompletion.h"
+#include "Core/Network/DadiVorErrors/DadiVorErrors.h"
 #include "TestSupport/WaitUntil.h"
 
 #include <boost/asio/io_context.hpp>
@@ -22,6 +23,11 @@
 
 namespace DadiVorTests
 {
+
+using Codes = std::vector<boost::system::error_code>;
+inline const boost::system::error_code Success;
+// What a stream answers for a command nobody takes.
+inline const boost::system::error_code Undelivered = kxdadivor::error::make_error_code(kxdadivor::error::stream_error);
 
 inline kxhelper::ParticipantIdentifier Participant(uint32_t n)
 {

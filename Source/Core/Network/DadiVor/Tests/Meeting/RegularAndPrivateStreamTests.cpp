@@ -15,8 +15,6 @@ using namespace kxcommanddefs::meeting;
 namespace
 {
 
-const boost::system::error_code Undelivered = kxdadivor::error::make_error_code(kxdadivor::error::stream_error);
-
 class RegularStreamTest : public StreamTest
 {
 protected:
