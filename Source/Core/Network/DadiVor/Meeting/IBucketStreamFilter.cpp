@@ -1,0 +1,8 @@
+#include "Core/Network/DadiVor/Meeting/IBucketStreamFilter.h"
+
+namespace kxdadivor
+{
+
+IBucketStreamFilter::~IBucketStreamFilter() = default;
+
+} // namespace kxdadivor

@@ -1,0 +1,8 @@
+#include "Core/Network/DadiVor/Meeting/IBucketStreamFilterFactory.h"
+
+namespace kxdadivor
+{
+
+IBucketStreamFilterFactory::~IBucketStreamFilterFactory() = default;
+
+} // namespace kxdadivor

@@ -1,0 +1,8 @@
+#include "Core/Network/DadiVor/Meeting/IBucketStreamSubscriberPlatformImpl.h"
+
+namespace kxdadivor
+{
+
+IBucketStreamSubscriberPlatformImpl::~IBucketStreamSubscriberPlatformImpl() = default;
+
+} // namespace kxdadivor

@@ -1,0 +1,8 @@
+#include "Core/Network/DadiVor/Meeting/IPrioritizedSender.h"
+
+namespace kxdadivor
+{
+
+IPrioritizedSender::~IPrioritizedSender() = default;
+
+} // namespace kxdadivor

@@ -1,0 +1,8 @@
+#include "Core/Network/DadiVor/Meeting/IStreamFactory.h"
+
+namespace kxdadivor
+{
+
+IStreamFactory::~IStreamFactory() = default;
+
+} // namespace kxdadivor

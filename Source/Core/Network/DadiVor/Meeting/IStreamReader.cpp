@@ -1,0 +1,8 @@
+#include "Core/Network/DadiVor/Meeting/IStreamReader.h"
+
+namespace kxdadivor
+{
+
+IStreamReader::~IStreamReader() = default;
+
+} // namespace kxdadivor

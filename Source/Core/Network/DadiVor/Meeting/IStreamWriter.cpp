@@ -1,0 +1,8 @@
+#include "Core/Network/DadiVor/Meeting/IStreamWriter.h"
+
+namespace kxdadivor
+{
+
+IStreamWriter::~IStreamWriter() = default;
+
+} // namespace kxdadivor

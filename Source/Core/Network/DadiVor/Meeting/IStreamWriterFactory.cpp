@@ -1,0 +1,8 @@
+#include "Core/Network/DadiVor/Meeting/IStreamWriterFactory.h"
+
+namespace kxdadivor
+{
+
+IStreamWriterFactory::~IStreamWriterFactory() = default;
+
+} // namespace kxdadivor

@@ -1,0 +1,8 @@
+#include "Core/Network/DadiVor/Meeting/ISubscriber.h"
+
+namespace kxdadivor
+{
+
+ISubscriber::~ISubscriber() = default;
+
+} // namespace kxdadivor
