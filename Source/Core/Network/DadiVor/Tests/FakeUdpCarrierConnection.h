@@ -27,7 +27,7 @@ public:
     kxdadivor::SendCallback callback;
   };
 
-  uint32_t GetType() const override { return 6; }
+  uint32_t GetType() const override { return type; }
   void StartRead() override {}
   void Stop() override {}
   void SendData(const boost::shared_ptr<kxdadivor::ICmdBuffer>& buffer,
@@ -104,6 +104,7 @@ public:
     stabilityCallback = nullptr;
   }
 
+  uint32_t type = 6;
   boost::asio::ip::address address = boost::asio::ip::make_address("192.0.2.9");
   std::vector<boost::shared_ptr<kxdadivor::IUdpCmdBuffer>> unacknowledged;
   std::function<void(bool)> stabilityCallback;

@@ -7,7 +7,9 @@ namespace kxdadivor
 
 IUdpConnection::~IUdpConnection() = default;
 
-void IUdpConnection::SetStabilityCallback(const std::function<void(bool)>&) {}
+void IUdpConnection::SetStabilityCallback(const std::function<void(bool)>&)
+{
+}
 
 void IUdpConnection::CollectUnacknowledgedBuffers(const std::function<void(UdpSendBufferSnapshot&)>& callback)
 {

@@ -96,6 +96,8 @@ public:
   // On the connection's strand, collects what it sent without acknowledgement and calls the
   // callback with it. Default: calls the callback at once with nothing collected.
   virtual void CollectUnacknowledgedBuffers(const std::function<void(UdpSendBufferSnapshot&)>& callback);
+  // Once a carrier was made for the connection. Default: nothing.
+  virtual void StartTransmissionControl() {}
 };
 
 } // namespace kxdadivor
