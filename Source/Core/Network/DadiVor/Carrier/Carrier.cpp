@@ -124,6 +124,11 @@ boost::shared_ptr<Carrier> Carrier::SharedThis()
   return boost::static_pointer_cast<Carrier>(shared_from_this());
 }
 
+void Carrier::ResetCommandParser()
+{
+  m_CommandParser.Reset();
+}
+
 void Carrier::Complete(const Handler& handler, const boost::system::error_code& code)
 {
   PostCompletion(handler, code);

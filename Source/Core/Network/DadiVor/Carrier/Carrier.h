@@ -207,6 +207,11 @@ protected:
   kxasyncwrapper::IStrand& GetStrand() const { return *m_Strand; }
   kxasyncwrapper::IDeadlineTimerFactory& GetTimerFactory() const { return *m_TimerFactory; }
   boost::shared_ptr<Carrier> SharedThis();
+  // The next received bytes begin a command header (a new connection under the carrier).
+  void ResetCommandParser();
+  // A final command (CMD_DISCONNECT, CMD_TIMEOUT, CMD_DISCONNECT_SWITCHEDTOUDP, CMD_ENDSESSION)
+  // was queued.
+  bool IsFinalCommandQueued() const { return m_FinalCommandQueued; }
 
   boost::shared_ptr<ConnectionContainer> m_ConnectionContainer;
   CongestionControl m_CongestionControl;

@@ -169,6 +169,7 @@ public:
   // The clock of the bucket durations (tests move it themselves).
   void SetClock(SteadyMicroClock clock) { m_Clock = std::move(clock); }
 
+
 protected:
   IRemoteSession& m_Session;
   kxasyncwrapper::IStrand* m_Strand;

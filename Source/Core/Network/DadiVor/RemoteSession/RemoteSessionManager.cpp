@@ -234,6 +234,11 @@ RemoteSessionManager::FindRemoteSessionBySessionID(uint32_t sessionID, const boo
   });
 }
 
+bool RemoteSessionManager::HasRemoteSessionWithSessionID(uint32_t sessionID)
+{
+  return static_cast<bool>(FindFirstBySessionID(State(), sessionID, [](const IRemoteSession&) { return true; }));
+}
+
 boost::shared_ptr<IRemoteSession> RemoteSessionManager::FindRemoteSessionByClientID(uint32_t clientID, SessionType type,
                                                                                     const IRemoteSession* exclude)
 {

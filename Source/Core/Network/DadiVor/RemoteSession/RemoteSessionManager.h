@@ -54,6 +54,9 @@ public:
   // request); empty otherwise.
   static boost::shared_ptr<IRemoteSession>
   FindRemoteSessionBySessionID(uint32_t sessionID, const boost::asio::ip::address& address, uint32_t clientID);
+  // Whether a session of that ID is registered; hands out nothing (a refused reconnect tells a
+  // wrong check from an unknown ID with it).
+  static bool HasRemoteSessionWithSessionID(uint32_t sessionID);
   // The first incoming session of the type with that client ID, not the excluded one.
   static boost::shared_ptr<IRemoteSession> FindRemoteSessionByClientID(uint32_t clientID, SessionType type,
                                                                        const IRemoteSession* exclude);

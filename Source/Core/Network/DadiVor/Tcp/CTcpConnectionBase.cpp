@@ -211,6 +211,11 @@ boost::asio::ip::tcp::socket& CTcpConnectionBase::GetSocket()
   return m_Socket;
 }
 
+boost::optional<kxhelper::ProxyOptions> CTcpConnectionBase::GetProxyOptions() const
+{
+  return m_ProxyOptions;
+}
+
 ReliableSocketSendQueue& CTcpConnectionBase::GetSendQueue() const
 {
   return *m_ReliableQueue;

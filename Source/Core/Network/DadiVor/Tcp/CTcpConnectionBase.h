@@ -73,6 +73,8 @@ public:
   // Tests: where the connect resolves names (the system resolver by default).
   void SetResolverFactory(TcpResolverFactory factory);
   ReliableSocketSendQueue& GetSendQueue() const;
+  // The proxy the connection was connected through (a reconnect goes through the same).
+  boost::optional<kxhelper::ProxyOptions> GetProxyOptions() const;
   uint64_t GetReadSize() const;
 
 protected:

@@ -81,7 +81,24 @@ void FakeConnection::Write(const std::vector<boost::shared_ptr<kxdadivor::ICmdBu
             boost::make_shared<kxdadivor::CmdBufferImpl>(bytes.data() + at, std::min(chunk, bytes.size() - at)));
     }
   }
+  if (m_HoldWrites)
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Held.insert(m_Held.end(), callbacks.begin(), callbacks.end());
+    return;
+  }
   for (const kxdadivor::SendCallback& callback : callbacks)
+    kxdadivor::PostCompletion(callback, error);
+}
+
+void FakeConnection::ReleaseHeldWrites(const boost::system::error_code& error)
+{
+  kxdadivor::SendCallbacks held;
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    held.swap(m_Held);
+  }
+  for (const kxdadivor::SendCallback& callback : held)
     kxdadivor::PostCompletion(callback, error);
 }
 

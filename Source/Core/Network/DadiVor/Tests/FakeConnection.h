@@ -27,6 +27,9 @@ public:
   void SetChunkSize(size_t size) { m_ChunkSize = size; }
   // Writes complete with this error and deliver nothing.
   void FailWrites(const boost::system::error_code& error);
+  // Writes stay out (delivered, not completed) until ReleaseHeldWrites completes them with the code.
+  void HoldWrites(bool hold) { m_HoldWrites = hold; }
+  void ReleaseHeldWrites(const boost::system::error_code& error);
   std::vector<unsigned char> GetWritten() const;
 
   uint32_t GetType() const override { return 1; }
@@ -68,6 +71,8 @@ private:
   mutable std::mutex m_Mutex;
   std::vector<unsigned char> m_Written;
   boost::system::error_code m_WriteError;
+  std::atomic<bool> m_HoldWrites{false};
+  kxdadivor::SendCallbacks m_Held;
 };
 
 } // namespace DadiVorTests

@@ -194,9 +194,23 @@ void FakeRemoteSession::ProcessCommand(const kxhelper::CCommand& command, kxhelp
   case kxhelper::CMD_KEEPALIVEBEEP:
     carrier->ReceiveKeepAliveBeep();
     break;
+  // A handler that accepts reconnects.
+  case kxhelper::CMD_RECONNECT_TO_SESSION:
+    carrier->ProcessReconnectToSession(command);
+    break;
+  case kxhelper::CMD_RECONNECT_TO_SESSION_ANSWER:
+    if (command.length > 3)
+      carrier->ProcessReconnectToSessionAnswer(command.GetData(), command.length);
+    break;
   default:
     break;
   }
+}
+
+void FakeRemoteSession::EndCarriers(bool forced)
+{
+  if (const boost::shared_ptr<kxdadivor::Carrier> carrier = m_Carrier.lock())
+    carrier->EndCarrier(forced, boost::shared_ptr<kxdadivor::IConnection>());
 }
 
 void FakeRemoteSession::CarrierEnded(kxhelper::CarrierType carrierType,

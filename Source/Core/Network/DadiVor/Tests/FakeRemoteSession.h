@@ -41,6 +41,15 @@ public:
     ++endSessionReceived;
   }
 
+  void NotifyReconnectPossible() override { ++reconnectPossible; }
+  void NotifyReconnectAnswered(bool) override { ++reconnectAnswered; }
+  bool IsReconnectAllowed() override { return reconnectAllowed; }
+  void NotifyReconnectSucceeded() override { ++reconnectSucceeded; }
+
+  std::atomic<bool> reconnectAllowed{false};
+  std::atomic<int> reconnectPossible{0};
+  std::atomic<int> reconnectAnswered{0};
+  std::atomic<int> reconnectSucceeded{0};
   std::atomic<bool> acceptAddresses{true};
   std::atomic<int> addressQuestions{0};
   std::atomic<int> terminatedForcibly{0};
@@ -137,6 +146,7 @@ public:
   std::atomic<bool> udpToRouterAllowed{true};
   std::atomic<bool> allCarriersEnding{false};
   std::atomic<int> heldCommandsSent{0};
+  void EndCarriers(bool forced) override;
 
   // Counts of everything handed to ProcessCommand; with recordPayloads false nothing else is kept
   // (benchmarks).
