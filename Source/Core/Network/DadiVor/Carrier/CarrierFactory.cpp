@@ -6,6 +6,7 @@
 #include "Core/Network/DadiVor/Connection/ConnectionContainer.h"
 #include "Core/Network/DadiVor/Connection/IConnection.h"
 #include "Core/Network/DadiVor/RemoteSession/IRemoteSession.h"
+#include "Core/Network/DadiVor/Tcp/TcpCarrier.h"
 #include "Core/Network/DadiVor/Udp/Connection/IUdpConnection.h"
 
 #include <boost/make_shared.hpp>
@@ -73,6 +74,10 @@ boost::shared_ptr<Carrier> CreateCarrier(const boost::shared_ptr<IConnection>& c
   case ConnectionType_Tcp:
   case ConnectionType_Ssl:
     creator = GetCreators().tcp;
+    if (!creator)
+      creator = [](const boost::shared_ptr<IRemoteSession>& forSession, uint32_t) {
+        return boost::shared_ptr<Carrier>(TcpCarrier::Create(forSession));
+      };
     break;
   case ConnectionType_Http:
   case ConnectionType_HttpOut:

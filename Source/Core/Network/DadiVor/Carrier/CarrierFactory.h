@@ -3,9 +3,8 @@
 // Turns one established connection into a new carrier of the matching class and attaches the
 // connection to it: for the remote session (the connection that opened it or arrived for it) and
 // for the UDP carrier producer (the connection its hole punching produced). No state of its own
-// but the stream-carrier creators that the network start-up installs: the TCP and HTTP carriers
-// live with their connection libraries. Refusals are thrown kxstd::CException; the type checks
-// run before any carrier is made.
+// but the HTTP carrier's creator, which the network start-up installs once the HTTP carrier
+// exists. Refusals are thrown kxstd::CException; the type checks run before any carrier is made.
 
 #include "Core/Helper/Carrier/CarrierType.h"
 
@@ -46,7 +45,7 @@ using StreamCarrierCreator = std::function<boost::shared_ptr<Carrier>(const boos
 
 struct StreamCarrierCreators
 {
-  // TCP, port-443 and SSL connections.
+  // TCP, port-443 and SSL connections; a TcpCarrier when not installed.
   StreamCarrierCreator tcp;
   // Both sides of the HTTP tunnel.
   StreamCarrierCreator http;
@@ -59,7 +58,7 @@ void InstallStreamCarrierCreators(const StreamCarrierCreators& creators);
 // UdpToPartner or UdpToRouter, ignored otherwise; reestablishAllowed: the UDP carrier's
 // re-establish flag. Never returns an empty pointer. Throws kxstd::CException
 // "RemoteSession::CreateRemoteSession(): Wrong Type of ConnectionPtr" for a connection of no
-// known kind, "Not implemented!" for kind 7 (and for a stream kind whose creator is not
+// known kind, "Not implemented!" for kind 7 (and for the HTTP kinds while no creator is
 // installed), and the CreateUdpCarrier refusals.
 boost::shared_ptr<Carrier> CreateCarrier(const boost::shared_ptr<IConnection>& connection,
                                          const boost::shared_ptr<IRemoteSession>& session, uint32_t readSize,

@@ -4,6 +4,7 @@
 #include "Core/Helper/Std/CException.h"
 #include "Core/Network/DadiVor/Carrier/CarrierFactory.h"
 #include "Core/Network/DadiVor/Carrier/UdpCarrier.h"
+#include "Core/Network/DadiVor/Tcp/TcpCarrier.h"
 #include "Core/Network/DadiVor/Tests/FakeRemoteSession.h"
 #include "Core/Network/DadiVor/Tests/FakeUdpCarrierConnection.h"
 #include "Core/Network/DadiVor/Tests/FakeUdpCmdBufferFactory.h"
@@ -130,11 +131,22 @@ TEST(CarrierFactory, UdpCarrierUsesTheConnectionsBufferFactory)
   carrier->DetachAllConnections();
 }
 
-TEST(CarrierFactory, StreamKindWithoutInstalledCreatorIsNotImplemented)
+TEST(CarrierFactory, WithoutInstalledCreatorsTcpKindsYieldTcpCarriersHttpKindsAreRefused)
 {
   FactoryFixture test;
   factory::InstallStreamCarrierCreators(factory::StreamCarrierCreators());
-  EXPECT_EQ(test.Refusal(1, CarrierType::Router), "Not implemented!");
+  for (uint32_t kind : {1u, 5u})
+  {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(test.Refusal(kind, CarrierType::UdpToPartner), "");
+    const auto carrier = boost::dynamic_pointer_cast<kxdadivor::TcpCarrier>(test.carrier);
+    ASSERT_TRUE(carrier);
+    EXPECT_EQ(carrier->GetCarrierType(), CarrierType::Router);
+    EXPECT_EQ(carrier->GetFirstConnection(), test.connection);
+    carrier->DetachAllConnections();
+  }
+  EXPECT_EQ(test.Refusal(2, CarrierType::Router), "Not implemented!");
+  EXPECT_EQ(test.Refusal(4, CarrierType::Router), "Not implemented!");
 }
 
 TEST(CarrierFactory, UdpCarrierProducerMakesItsCarrierThroughTheFactory)
