@@ -2,6 +2,7 @@
 // carrier with unacknowledged commands, urgent commands, the write path without a connection and
 // after a failure, and the deactivation state it leaves.
 #include "Core/Helper/CCommand/CCommand.h"
+#include "Core/Helper/CCommand/StreamHeader.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
 #include "Core/Network/DadiVor/Carrier/UdpCarrier.h"
 #include "Core/Network/DadiVor/CommandBuffer/CmdBufferImpl.h"
@@ -10,6 +11,7 @@
 #include "Core/Network/DadiVor/Tests/FakeRemoteSession.h"
 #include "Core/Network/DadiVor/Tests/FakeUdpCarrierConnection.h"
 #include "Core/Network/DadiVor/Tests/FakeUdpCmdBufferFactory.h"
+#include "Core/Network/DadiVor/Tests/TcpCarrierTestSupport.h"
 #include "Core/Network/DadiVor/Tests/TestStreamCarrier.h"
 #include "Core/Network/DadiVor/Tests/UdpTestBuffers.h"
 #include "Core/Network/DadiVor/Udp/Deactivation/UdpCarrierDeactivationState.h"
@@ -184,6 +186,37 @@ TEST(UdpCarrier, DirectCarrierHoldsItsTrafficUntilTheRouterCarrierIsAcknowledged
   test.connection->CompleteWrite();
   test.carrier->SendCmd(StreamCommand(4), {}, {});
   EXPECT_TRUE(zeliotest::WaitUntil([&] { return test.connection->Writes().size() == 2; }));
+}
+
+TEST(UdpCarrier, WaitsForTheTcpRouterCarriersAcknowledgement)
+{
+  // The real router carrier: its numbered command stays in its send cache until the peer's
+  // acknowledgement arrives.
+  DadiVorTests::TcpCarrierUnderTest tcp;
+  Completion acknowledged;
+  tcp.Send({1, 2, 3}, nullptr, &acknowledged);
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return tcp.carrier->HasUnacknowledgedCommands(); }));
+
+  const auto connection = boost::make_shared<kxdadivortest::FakeUdpCarrierConnection>();
+  const auto udp = boost::make_shared<kxdadivor::UdpCarrier>(tcp.session, &tcp.session->GetStrand(),
+                                                             CarrierType::UdpToPartner, true);
+  udp->SetConnectionContainer(
+      boost::make_shared<kxdadivor::ConnectionContainer>(tcp.session->GetRemoteSessionNumber()));
+  udp->SetCmdBufferFactory(boost::make_shared<kxdadivortest::FakeUdpCmdBufferFactory>());
+  udp->AddConnection(connection, 65536);
+  tcp.carrier->RunOnStrand([&] { EXPECT_TRUE(udp->Activate()); });
+  udp->SendCmd(StreamCommand(1), {}, {});
+  udp->SendCmd(StreamCommand(2), {}, {});
+  tcp.Settle();
+  EXPECT_TRUE(connection->Writes().empty());
+
+  tcp.Receive(DadiVorTests::FrameV2(kxhelper::CMD_ACK, {}, 0, 1, kxhelper::StreamHeaderV2AckNumberValid));
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return acknowledged.Count() == 1; }));
+  udp->SendCmd(StreamCommand(3), {}, {});
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return connection->Writes().size() == 1; }));
+  EXPECT_EQ(Tags(connection->Writes()[0].buffers), (std::vector<unsigned char>{1, 2, 3}));
+  connection->Release();
+  udp->DetachAllConnections();
 }
 
 TEST(UdpCarrier, RouterCarrierTypeNeverWaitsAndIsNotUsable)
