@@ -62,6 +62,12 @@ public:
   virtual uint32_t GetSizeClass() const = 0;
   // Clears handlers, control mark, header and contents, so that the buffer can be pooled.
   virtual void Reset() = 0;
+
+  // Connection tag of the datagram header (the sender's own tag); none in buffers without one.
+  virtual void SetConnectionTag(uint16_t tag);
+  virtual uint16_t GetConnectionTag() const;
+  // True when the header carries the tag: the datagram belongs to that connection.
+  virtual bool HasTag(uint16_t tag) const;
 };
 
 } // namespace kxdadivor

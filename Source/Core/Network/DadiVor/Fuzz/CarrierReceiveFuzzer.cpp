@@ -134,6 +134,7 @@ public:
   {
   }
   uint64_t GetRemoteSessionNumber() const override { return 1; }
+  void DisconnectAndEndSession(int32_t) override {}
   uint32_t GetClientID() const override { return 5; }
   kxdadivor::SessionType GetSessionType() const override { return kxdadivor::SessionType_RoutingSession; }
   kxdadivor::Direction GetDirection() const override { return m_Direction; }

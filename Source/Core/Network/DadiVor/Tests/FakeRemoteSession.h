@@ -158,6 +158,15 @@ public:
   uint32_t m_ConnectionKind = 1;
   boost::asio::ip::address m_RouterAddress;
 
+  // Ending the session: counts the requests and keeps the last reason.
+  void DisconnectAndEndSession(int32_t reason) override
+  {
+    lastEndReason = reason;
+    ++endRequests;
+  }
+  std::atomic<int32_t> lastEndReason{0};
+  std::atomic<int> endRequests{0};
+
 private:
   const uint64_t m_Number;
   std::unique_ptr<kxasyncwrapper::IStrand> m_Strand;

@@ -5,6 +5,7 @@
 
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Network/DadiVor/Tests/TestPlcCmdBuffer.h"
+#include "Core/Network/DadiVor/Udp/Buffers/UdpCmdBuffer.h"
 #include "Core/Network/DadiVor/Udp/Buffers/UdpCmdBufferFactory.h"
 
 #include <boost/make_shared.hpp>
@@ -32,6 +33,13 @@ public:
   }
 
   int made = 0;
+
+protected:
+  // The pooled path of the real factories is not used: MakeBuffer and MakeReceiveBuffer above
+  // make test buffers directly.
+  boost::shared_ptr<kxdadivor::UdpCmdBuffer> CreateBuffer(const kxhelper::CCommand&) override { return {}; }
+  boost::shared_ptr<kxdadivor::UdpCmdBuffer> CreateEmptyBuffer() override { return {}; }
+  int GetPoolIndex(uint16_t) const override { return 1; }
 };
 
 } // namespace kxdadivortest

@@ -18,12 +18,12 @@ boost::shared_ptr<IUdpCmdBuffer> UdpCmdBufferPool::Take(uint64_t size)
   {
     return {};
   }
-  boost::shared_ptr<IUdpCmdBuffer> buffer = list.back();
+  boost::shared_ptr<IUdpCmdBuffer> buffer = std::move(list.back());
   list.pop_back();
   return buffer;
 }
 
-void UdpCmdBufferPool::Return(const boost::shared_ptr<IUdpCmdBuffer>& buffer)
+void UdpCmdBufferPool::Return(boost::shared_ptr<IUdpCmdBuffer> buffer)
 {
   if (!buffer)
   {
@@ -37,7 +37,7 @@ void UdpCmdBufferPool::Return(const boost::shared_ptr<IUdpCmdBuffer>& buffer)
   {
     return;
   }
-  (sizeClass <= SmallClass ? m_Small : m_Large).push_back(buffer);
+  (sizeClass <= SmallClass ? m_Small : m_Large).push_back(std::move(buffer));
 }
 
 size_t UdpCmdBufferPool::GetSmallCount() const

@@ -29,7 +29,7 @@ public:
   // The most recently returned buffer of the size's class; empty when there is none.
   boost::shared_ptr<IUdpCmdBuffer> Take(uint64_t size);
   // Resets the buffer, then keeps it while the pool is within its cap (tested before adding).
-  void Return(const boost::shared_ptr<IUdpCmdBuffer>& buffer);
+  void Return(boost::shared_ptr<IUdpCmdBuffer> buffer);
 
   size_t GetSmallCount() const;
   size_t GetLargeCount() const;
