@@ -20,6 +20,35 @@
 namespace kxdadivor
 {
 
+namespace UdpCarrierDetail
+{
+
+// The body of a received UDP buffer as the carrier's parser reads it; the buffer itself stays
+// reachable for its flags.
+class ReceivedBody : public ICmdBuffer
+{
+public:
+  explicit ReceivedBody(const boost::shared_ptr<IUdpCmdBuffer>& buffer)
+    : m_Buffer(buffer)
+  {
+  }
+  CmdBufferSequence Prepare(size_t n) override { return {m_Buffer->GetStreambuf().prepare(n), {}, {}, {}}; }
+  ConstCmdBufferSequence Data() override { return {m_Buffer->GetStreambuf().data(), {}, {}, {}}; }
+  boost::asio::streambuf& GetStreambuf() override { return m_Buffer->GetStreambuf(); }
+  const boost::asio::streambuf& GetStreambuf() const override { return m_Buffer->GetStreambuf(); }
+  void Commit(size_t n) override { m_Buffer->GetStreambuf().commit(n); }
+  void Consume(size_t n) override { m_Buffer->GetStreambuf().consume(n); }
+  size_t Size() const override { return m_Buffer->GetStreambuf().size(); }
+  void SetTag(int32_t tag) override { m_Buffer->SetTag(tag); }
+  int32_t GetTag() const override { return m_Buffer->GetTag(); }
+  const IUdpCmdBuffer& GetUdpBuffer() const { return *m_Buffer; }
+
+private:
+  const boost::shared_ptr<IUdpCmdBuffer> m_Buffer;
+};
+
+} // namespace UdpCarrierDetail
+
 UdpCarrier::UdpCarrier(const boost::shared_ptr<IRemoteSession>& remoteSession, kxasyncwrapper::IStrand* strand,
                        kxhelper::CarrierType type, bool reestablishAllowed,
                        boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory> timerFactory)
@@ -189,11 +218,21 @@ void UdpCarrier::HandleWrite(const boost::system::error_code& error)
                  m_RemoteSession->GetRemoteSessionNumber(), IsEnding(), IsStopping());
 }
 
+void UdpCarrier::ReceiveData(const boost::shared_ptr<ICmdBuffer>& buffer)
+{
+  if (const boost::shared_ptr<IUdpCmdBuffer> received = boost::dynamic_pointer_cast<IUdpCmdBuffer>(buffer))
+  {
+    Carrier::ReceiveData(boost::make_shared<UdpCarrierDetail::ReceivedBody>(received));
+    return;
+  }
+  Carrier::ReceiveData(buffer);
+}
+
 void UdpCarrier::PrepareReceivedCommand(kxhelper::CCommand& command, const CCommandHeader&,
                                         const boost::shared_ptr<ICmdBuffer>& buffer)
 {
-  if (const boost::shared_ptr<IUdpCmdBuffer> received = boost::dynamic_pointer_cast<IUdpCmdBuffer>(buffer))
-    command.SetSegmentFlags(received->GetFlags());
+  if (const auto* body = dynamic_cast<const UdpCarrierDetail::ReceivedBody*>(buffer.get()))
+    command.SetSegmentFlags(body->GetUdpBuffer().GetFlags());
 }
 
 boost::shared_ptr<CarrierDeactivationState> UdpCarrier::CreateDeactivationState()

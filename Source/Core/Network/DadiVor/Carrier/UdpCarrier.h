@@ -66,6 +66,8 @@ public:
   bool IsUsable() const override { return m_CarrierType != kxhelper::CarrierType::UdpToRouter; }
   bool IsEstablished() const override { return m_Established; }
   bool ActivateCarrier() override;
+  // A received UDP buffer is parsed from its body: its datagram header is the connection's.
+  void ReceiveData(const boost::shared_ptr<ICmdBuffer>& buffer) override;
   // The session's redirect: a carrier to the router does not follow the session to another
   // address, it keeps the text as its end cause and ends.
   void CloseWithReasonText(const std::string& text) override;
