@@ -6,6 +6,7 @@
 // with its producers implements it; tests use a fake.
 
 #include "Core/Helper/Carrier/CarrierType.h"
+#include "Core/Network/DadiVor/Carrier/CarrierActivator.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -25,8 +26,9 @@ class ICarrierContainer;
 class CarrierProducerContainer
 {
 public:
-  // Runs on the session's strand once the requested carrier is in its container (its activation).
-  using Continuation = std::function<void(const boost::shared_ptr<ICarrier>&, ICarrierContainer&)>;
+  // Runs on the session's strand once the requested carrier is in its container: the carrier's
+  // activator.
+  using Continuation = CarrierActivatorFunction;
   // The produced carrier type, the carrier (empty when none could be made) and its continuation.
   using RequestHandler =
       std::function<void(kxhelper::CarrierType, const boost::shared_ptr<ICarrier>&, const Continuation&)>;

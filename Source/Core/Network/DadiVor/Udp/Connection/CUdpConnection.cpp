@@ -17,6 +17,7 @@
 #include "Core/Network/DadiVor/Udp/Buffers/UdpCmdBufferFactoryPlc.h"
 #include "Core/Network/DadiVor/Udp/Connection/UdpControlContext.h"
 #include "Core/Network/DadiVor/Udp/Connection/UdpFirewallConsideration.h"
+#include "Core/Network/DadiVor/Udp/Deactivation/UdpSendBufferSnapshot.h"
 #include "Core/Network/DadiVor/Udp/FlowControl/CUDPSendCache.h"
 #include "Core/Network/DadiVor/Udp/SendQueue/UdpSendQueue.h"
 #include "Core/Network/DadiVor/Udp/Socket/IUdpSocket.h"
@@ -314,6 +315,19 @@ void CUdpConnection::HeartbeatStatus(bool alive)
   kxhelper::LogF(70, L"CUdpConnection::HeartbeatStatus(): secondsSinceLastPacket %1% singleHeartbeatRecd %2%", seconds,
                  alive);
   callback(alive || seconds < AliveWindowSeconds);
+}
+
+void CUdpConnection::SetStabilityCallback(const std::function<void(bool)>& callback)
+{
+  StartHeartbeat(callback);
+}
+
+void CUdpConnection::CollectUnacknowledgedBuffers(const std::function<void(UdpSendBufferSnapshot&)>& callback)
+{
+  CollectPendingPackets([callback](PendingPackets& pending) {
+    UdpSendBufferSnapshot snapshot(std::move(pending.sendCache), pending.ackNumber);
+    callback(snapshot);
+  });
 }
 
 void CUdpConnection::CollectPendingPackets(const PendingPacketsCallback& callback)

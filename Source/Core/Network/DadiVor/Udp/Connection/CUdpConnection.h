@@ -150,6 +150,11 @@ public:
     ConnectionBase::HandleRead(error, bytes, buffer);
   }
 
+  // What the UDP carrier asks of its connection: the heartbeat with its stability callback,
+  // and the pending packets as the collector of its deactivation state.
+  void SetStabilityCallback(const std::function<void(bool)>& callback) override;
+  void CollectUnacknowledgedBuffers(const std::function<void(UdpSendBufferSnapshot&)>& callback) override;
+
 protected:
   explicit CUdpConnection(const Environment& environment);
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace boost
 {
@@ -39,6 +40,7 @@ class IUdpCmdBuffer;
 class IUdpSocket;
 class UdpCmdBufferFactory;
 class UdpFirewallConsideration;
+class UdpSendBufferSnapshot;
 
 class IUdpConnection
 {
@@ -86,6 +88,16 @@ public:
   virtual void HandleRead(const boost::system::error_code& error, std::size_t bytes,
                           const boost::shared_ptr<ICmdBuffer>& buffer) = 0;
   virtual void Close(bool graceful) = 0;
+
+  // What the UDP carrier asks of its connection.
+  // Stores the callback and starts the heartbeat, unless it is disabled; the callback hears
+  // whether the connection is stable. Default: no heartbeat, the callback is dropped.
+  virtual void SetStabilityCallback(const std::function<void(bool)>& callback);
+  // On the connection's strand, collects what it sent without acknowledgement and calls the
+  // callback with it. Default: calls the callback at once with nothing collected.
+  virtual void CollectUnacknowledgedBuffers(const std::function<void(UdpSendBufferSnapshot&)>& callback);
+  // Once a carrier was made for the connection. Default: nothing.
+  virtual void StartTransmissionControl() {}
 };
 
 } // namespace kxdadivor

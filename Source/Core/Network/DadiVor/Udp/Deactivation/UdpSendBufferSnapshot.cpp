@@ -72,6 +72,11 @@ void UdpSendBufferSnapshot::AddCarrierBuffers(const std::vector<boost::shared_pt
   }
 }
 
+bool UdpSendBufferSnapshot::IsCarriedOver(uint16_t commandType)
+{
+  return UdpSendBufferSnapshotDetail::IsCarriedOver(commandType);
+}
+
 std::vector<kxhelper::CCommand> UdpSendBufferSnapshot::GetFlushCommands() const
 {
   return m_SendCache->BuildFlushCommands();

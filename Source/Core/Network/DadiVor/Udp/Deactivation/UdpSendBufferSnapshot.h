@@ -42,6 +42,8 @@ public:
   // Each data-stream or protected command (types 107, 112, 116, 118, 119) gets the next packet
   // number after the highest cached one and joins the cache; other buffers are skipped.
   void AddCarrierBuffers(const std::vector<boost::shared_ptr<IUdpCmdBuffer>>& buffers);
+  // Whether AddCarrierBuffers takes a buffer holding a command of this type.
+  static bool IsCarriedOver(uint16_t commandType);
   // CMD_UDP_FLUSHSENDBUFFER commands covering the cache; none for an empty cache.
   std::vector<kxhelper::CCommand> GetFlushCommands() const;
   // Handlers in packet-number order; buffers without one contribute nothing.

@@ -3,6 +3,8 @@
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
 #include "Core/Helper/Logging/LogFormat.h"
+#include "Core/Network/DadiVor/Carrier/CarrierFactory.h"
+#include "Core/Network/DadiVor/Carrier/UdpCarrier.h"
 #include "Core/Network/DadiVor/RemoteSession/IRemoteSession.h"
 #include "Core/Network/DadiVor/Udp/Connection/IUdpConnection.h"
 #include "Core/Network/DadiVor/Udp/Producer/IUdpCarrierConnector.h"
@@ -17,9 +19,17 @@ UdpCarrierProducer::UdpCarrierProducer(const boost::shared_ptr<IRemoteSession>& 
                                        UdpCarrierCreator carrierCreator)
   : CarrierProducer(session, std::move(resultCallback))
   , m_Activation(std::move(activation))
-  , m_CarrierCreator(std::move(carrierCreator))
+  , m_CarrierCreator(carrierCreator ? std::move(carrierCreator) : UdpCarrierCreator(&CreateFactoryCarrier))
   , m_RoleFlag(roleFlag)
 {
+}
+
+boost::shared_ptr<ICarrier>
+UdpCarrierProducer::CreateFactoryCarrier(const boost::shared_ptr<IUdpConnection>& connection,
+                                         const boost::shared_ptr<IRemoteSession>& session, uint32_t readSize,
+                                         kxhelper::CarrierType requestedCarrier, bool reestablishAllowed)
+{
+  return CarrierFactory::CreateUdpCarrier(connection, session, readSize, requestedCarrier, reestablishAllowed);
 }
 
 UdpCarrierProducer::~UdpCarrierProducer() = default;

@@ -42,9 +42,11 @@ public:
 
   static constexpr size_t MinFlowControlLength = 156;
 
-  // activation: the estimator factory every activator is given (its result callback).
+  // activation: the estimator factory every activator is given (its result callback). An empty
+  // creator is the carrier factory's CreateUdpCarrier.
   UdpCarrierProducer(const boost::shared_ptr<IRemoteSession>& session, bool roleFlag, ResultCallback resultCallback,
-                     ICarrier::BandwidthEstimatorFactory activation, UdpCarrierCreator carrierCreator);
+                     ICarrier::BandwidthEstimatorFactory activation,
+                     UdpCarrierCreator carrierCreator = UdpCarrierCreator());
   ~UdpCarrierProducer() override;
 
   // Installed by the creator before Start.
@@ -64,6 +66,11 @@ public:
   void HandleHolePunchingResult(ConnectResult result, bool prepareSwitch,
                                 const boost::shared_ptr<IUdpConnection>& connection);
   static bool IsIPv6Command(const kxhelper::CCommand& command);
+  // The carrier factory's UDP carrier, as a UdpCarrierCreator.
+  static boost::shared_ptr<ICarrier> CreateFactoryCarrier(const boost::shared_ptr<IUdpConnection>& connection,
+                                                          const boost::shared_ptr<IRemoteSession>& session,
+                                                          uint32_t readSize, kxhelper::CarrierType requestedCarrier,
+                                                          bool reestablishAllowed);
 
 protected:
   // After every decision; the connection is empty when no carrier was made.
