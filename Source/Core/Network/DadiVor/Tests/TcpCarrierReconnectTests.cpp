@@ -298,8 +298,12 @@ TEST(TcpCarrierReconnect, AttemptsAreSpacedZeroOneFourFiveSecondsAndStopAfterTwe
   acceptor.accept(peer);
   ASSERT_TRUE(zeliotest::WaitUntil([&] { return connected == 1; }));
   outgoing.carrier->StartRead();
-  // Nobody listens any more: every attempt is refused at once.
+  // Nobody listens any more: every attempt is refused at once. A bound socket that does not listen
+  // keeps the port, so that no other test's listener can take it and answer an attempt.
   acceptor.close();
+  tcp::socket blocker(context, tcp::v4());
+  blocker.set_option(boost::asio::socket_base::reuse_address(true));
+  blocker.bind(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
   peer.close();
 
   const kxdadivor::CarrierReconnectLogic& logic = outgoing.carrier->GetReconnectLogic();
