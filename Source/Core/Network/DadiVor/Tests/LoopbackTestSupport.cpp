@@ -1,19 +1,19 @@
 #include "Core/Network/DadiVor/Tests/LoopbackTestSupport.h"
 
 #include "Core/Network/DadiVor/Tcp/CTcpConnection.h"
-#include "TestSupport/WaitUntil.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace DadiVorTests
 {
 
-::testing::AssertionResult ConnectOverLoopback(kxdadivor::CTcpConnection& outgoing,
-                                               kxdadivor::CTcpConnection& incoming)
+bool ConnectOverLoopback(kxdadivor::CTcpConnection& outgoing, kxdadivor::CTcpConnection& incoming)
 {
   // The accept is synchronous, so the listener's own context never runs.
   boost::asio::io_context context;
@@ -30,9 +30,15 @@ namespace DadiVorTests
       5);
   acceptor.accept(incoming.GetSocket());
   incoming.HandleAccept();
-  if (!zeliotest::WaitUntil([&] { return *connected == 1; }))
-    return ::testing::AssertionFailure() << "the outgoing connection did not report Connected";
-  return ::testing::AssertionSuccess();
+  // Generous: a sanitizer build on a loaded machine must not fail here.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (*connected != 1)
+  {
+    if (std::chrono::steady_clock::now() > deadline)
+      return *connected == 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 } // namespace DadiVorTests

@@ -1,8 +1,7 @@
 #pragma once
 
-// Two real TCP connections joined over the loopback interface.
-
-#include <gtest/gtest.h>
+// Two real TCP connections joined over the loopback interface. Benchmarks use it too, so it
+// needs no test framework.
 
 namespace kxdadivor
 {
@@ -13,8 +12,7 @@ namespace DadiVorTests
 {
 
 // Connects the outgoing connection to a listener on 127.0.0.1 and hands the accepted socket to
-// the incoming one; succeeds once the outgoing side reports the connection.
-::testing::AssertionResult ConnectOverLoopback(kxdadivor::CTcpConnection& outgoing,
-                                               kxdadivor::CTcpConnection& incoming);
+// the incoming one; true once the outgoing side reports the connection, false after 20 s.
+bool ConnectOverLoopback(kxdadivor::CTcpConnection& outgoing, kxdadivor::CTcpConnection& incoming);
 
 } // namespace DadiVorTests
