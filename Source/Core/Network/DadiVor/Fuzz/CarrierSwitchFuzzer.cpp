@@ -16,6 +16,7 @@
 #include "Core/Network/DadiVor/Carrier/CarrierContainer.h"
 #include "Core/Network/DadiVor/Carrier/CarrierDeactivationState.h"
 #include "Core/Network/DadiVor/Carrier/CarrierTransistioningException.h"
+#include "Core/Network/DadiVor/Fuzz/FuzzInput.h"
 #include "Core/Network/DadiVor/Fuzz/FuzzRemoteSession.h"
 #include "Core/Network/DadiVor/Udp/Control/UdpControlCommands.h"
 
@@ -194,6 +195,7 @@ public:
   {
   }
 
+  using FuzzRemoteSession::SendCmd;
   void SendCmd(const kxhelper::CCommand& command, const kxdadivor::SendHandler&, const kxdadivor::SendHandler&,
                kxhelper::CarrierType carrierType) override
   {
@@ -279,32 +281,6 @@ private:
   const CarrierType m_CarrierType;
 };
 
-// Reads the script: one byte at a time, zero once it is used up.
-class Script
-{
-public:
-  Script(const uint8_t* data, size_t size)
-    : m_Data(data)
-    , m_Size(size)
-  {
-  }
-  bool AtEnd() const { return m_At >= m_Size; }
-  uint8_t Byte() { return m_At < m_Size ? m_Data[m_At++] : 0; }
-  // Up to count bytes; fewer at the end.
-  std::vector<uint8_t> Bytes(size_t count)
-  {
-    const size_t available = std::min(count, m_Size - std::min(m_At, m_Size));
-    std::vector<uint8_t> bytes(m_Data + m_At, m_Data + m_At + available);
-    m_At += available;
-    return bytes;
-  }
-
-private:
-  const uint8_t* m_Data;
-  size_t m_Size;
-  size_t m_At = 0;
-};
-
 CarrierType SlotOf(uint8_t byte)
 {
   return static_cast<CarrierType>(byte % 4);
@@ -337,8 +313,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return [&calls, index](bool) { Check(++calls[index] == 1); };
   };
 
-  Script script(data, size);
-  while (!script.AtEnd())
+  kxdadivorfuzz::FuzzInput script(data, size);
+  while (!script.Empty())
   {
     const uint8_t op = script.Byte();
     switch (op % 12)

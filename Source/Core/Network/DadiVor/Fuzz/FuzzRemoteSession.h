@@ -130,6 +130,7 @@ public:
   {
   }
 
+  using kxdadivor::IRemoteSession::SendCmd;
   void SendCmd(const kxhelper::CCommand&, const kxdadivor::SendHandler&, const kxdadivor::SendHandler&,
                kxhelper::CarrierType) override
   {

@@ -18,6 +18,7 @@
 #include "Core/Network/DadiVor/Connection/ConnectionInfo.h"
 #include "Core/Network/DadiVor/Connection/ConnectionStatistics.h"
 #include "Core/Network/DadiVor/Connection/IConnection.h"
+#include "Core/Network/DadiVor/Fuzz/FuzzInput.h"
 #include "Core/Network/DadiVor/Fuzz/FuzzRemoteSession.h"
 #include "Core/Network/DadiVor/RemoteSession/RemoteSessionManager.h"
 #include "Core/Network/DadiVor/Tcp/TcpCarrier.h"
@@ -186,22 +187,6 @@ std::vector<unsigned char> Frame(uint16_t type, const std::vector<unsigned char>
   return bytes;
 }
 
-struct Reader
-{
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  bool More() const { return at < size; }
-  uint8_t Byte() { return at < size ? data[at++] : 0; }
-  uint32_t U32()
-  {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-      value |= uint32_t(Byte()) << (8 * i);
-    return value;
-  }
-};
-
 std::atomic<uint32_t> s_Input{0};
 
 } // namespace TcpCarrierReconnectFuzzerDetail
@@ -211,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   using namespace TcpCarrierReconnectFuzzerDetail;
   if (size < 5)
     return 0;
-  Reader in{data, size};
+  kxdadivorfuzz::FuzzInput in(data, size);
   const uint8_t peer = in.Byte();
   const uint32_t first = in.U32();
   const uint32_t input = ++s_Input;
@@ -252,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   strand.Drain();
   carrier->SetFirstNumber(first);
   Completions completions;
-  while (in.More())
+  while (!in.Empty())
   {
     const uint8_t operation = in.Byte();
     switch (operation % 8)
@@ -269,9 +254,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 1: // Raw bytes from the peer.
     {
-      const size_t length = std::min<size_t>(in.Byte(), size - in.at);
-      carrier->ReceiveData(boost::make_shared<kxdadivor::CmdBufferImpl>(data + in.at, length));
-      in.at += length;
+      size_t length = 0;
+      const uint8_t* bytes = in.Take(in.Byte(), length);
+      carrier->ReceiveData(boost::make_shared<kxdadivor::CmdBufferImpl>(bytes, length));
       break;
     }
     case 2: // A stand-alone acknowledgement.
