@@ -268,7 +268,9 @@ TEST(RemoteSessionLoopback, TwoSessionsIdentifyExchangeAndEndOverTcp)
     EXPECT_TRUE(side->session->IsDeactivationComplete());
     EXPECT_EQ(side->session->GetRemoteAddress(CarrierType::Router), boost::asio::ip::make_address("127.0.0.1"));
   }
-  EXPECT_EQ(kxdadivor::RemoteSessionManager::FindRemoteSessionBySessionID(id.first, id.second), nullptr);
+  // The session leaves the register just after its handler hears of the end, on its own strand.
+  EXPECT_TRUE(zeliotest::WaitUntil(
+      [&] { return kxdadivor::RemoteSessionManager::FindRemoteSessionBySessionID(id.first, id.second) == nullptr; }));
   EXPECT_TRUE(
       zeliotest::WaitUntil([&] { return outgoing.connection->IsClosing() && incoming.connection->IsClosing(); }));
 }
