@@ -1,24 +1,19 @@
 #include "TestSupport/OwnNetworkNamespace.h"
 
-#include "TestSupport/EnvironmentGuard.h"
+#include "TestSupport/ChildTestRun.h"
 
 #include <fcntl.h>
 #include <net/if.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <vector>
-
-extern char** environ;
 
 namespace zeliotest
 {
@@ -53,45 +48,14 @@ bool BringLoopbackUp()
   return up;
 }
 
-std::vector<char*> ArgumentPointers(std::vector<std::string>& texts)
-{
-  std::vector<char*> pointers;
-  for (auto& text : texts)
-    pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-std::string DescribeChildStatus(int status)
-{
-  if (WIFEXITED(status))
-    return "exit code " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status))
-    return "signal " + std::to_string(WTERMSIG(status));
-  return "status " + std::to_string(status);
-}
-
 NetworkNamespace RunInNewNamespace()
 {
-  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-  const std::string name = std::string(test->test_suite_name()) + "." + test->name();
-  const std::string reached = GetEnvironment("ZELIO_TEST_ROOT").value_or(".") + "/network-namespace-reached";
-  std::remove(reached.c_str());
-
-  std::vector<std::string> arguments = {"/proc/self/exe", "--gtest_filter=" + name, "--gtest_brief=1"};
-  if (GTEST_FLAG_GET(also_run_disabled_tests))
-    arguments.push_back("--gtest_also_run_disabled_tests");
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry)
-    environment.emplace_back(*entry);
-  environment.push_back(std::string(InsideVariable) + "=" + reached);
-  std::vector<char*> argv = ArgumentPointers(arguments);
-  std::vector<char*> envp = ArgumentPointers(environment);
+  ChildTestRun run(InsideVariable, "network-namespace-reached");
 
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0)
   {
-    ADD_FAILURE() << name << ": no pipe for the namespace child (" << std::strerror(errno) << ")";
+    ADD_FAILURE() << run.Name() << ": no pipe for the namespace child (" << std::strerror(errno) << ")";
     return NetworkNamespace::RanElsewhere;
   }
   std::cout.flush();
@@ -103,7 +67,7 @@ NetworkNamespace RunInNewNamespace()
     ChildFailure failure{1, 0};
     if (::unshare(CLONE_NEWNET) == 0)
     {
-      ::execve(argv[0], argv.data(), envp.data());
+      ::execve(run.Path(), run.Argv(), run.Envp());
       failure.stage = 2;
     }
     failure.error = errno;
@@ -115,7 +79,7 @@ NetworkNamespace RunInNewNamespace()
   if (child < 0)
   {
     ::close(report[0]);
-    ADD_FAILURE() << name << ": cannot start the namespace child (" << std::strerror(errno) << ")";
+    ADD_FAILURE() << run.Name() << ": cannot start the namespace child (" << std::strerror(errno) << ")";
     return NetworkNamespace::RanElsewhere;
   }
   ChildFailure failure{0, 0};
@@ -124,23 +88,19 @@ NetworkNamespace RunInNewNamespace()
   {
   }
   ::close(report[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+  if (got != static_cast<ssize_t>(sizeof(failure)))
   {
+    run.Check(child, "its own network namespace", "the process in its own network namespace");
+    return NetworkNamespace::RanElsewhere;
   }
-  if (got == static_cast<ssize_t>(sizeof(failure)) && failure.stage == 1)
+  WaitForChild(child);
+  if (failure.stage == 1)
   {
     s_Problem = std::string("cannot make a private network namespace (unshare: ") + std::strerror(failure.error) +
                 "); this test needs root or CAP_SYS_ADMIN";
     return NetworkNamespace::Unavailable;
   }
-  if (got == static_cast<ssize_t>(sizeof(failure)))
-    ADD_FAILURE() << name << ": cannot run itself in the new namespace (" << std::strerror(failure.error) << ")";
-  else if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-    ADD_FAILURE() << name << " failed in its own network namespace (" << DescribeChildStatus(status)
-                  << "); its output is above";
-  else if (!std::ifstream(reached))
-    ADD_FAILURE() << name << ": the process in its own network namespace did not reach the test";
+  ADD_FAILURE() << run.Name() << ": cannot run itself in the new namespace (" << std::strerror(failure.error) << ")";
   return NetworkNamespace::RanElsewhere;
 }
 
@@ -150,10 +110,8 @@ using namespace OwnNetworkNamespaceDetail;
 
 NetworkNamespace EnterOwnNetworkNamespace()
 {
-  if (const auto reached = GetEnvironment(InsideVariable))
+  if (MarkChildReached(InsideVariable))
   {
-    std::ofstream(*reached) << "reached\n";
-    unsetenv(InsideVariable);
     if (!BringLoopbackUp())
       ADD_FAILURE() << "cannot bring the loopback interface up in the new namespace (" << std::strerror(errno) << ")";
     return NetworkNamespace::Inside;

@@ -4,20 +4,21 @@
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
 #include "Core/Helper/Logging/Log.h"
+#include "Core/Network/DadiVor/Benchmarks/LoopbackSocketPair.h"
 #include "Core/Network/DadiVor/Connection/ConnectionProtocol.h"
 #include "Core/Network/DadiVor/Connection/PortIndex.h"
 #include "Core/Network/DadiVor/Tcp/CTcpConnection.h"
 #include "Core/Network/DadiVor/Tests/FakeRemoteSession.h"
+#include "Core/Network/DadiVor/Tests/LoopbackTestSupport.h"
 #include "Core/Network/DadiVor/Tests/TestStreamCarrier.h"
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/make_shared.hpp>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <thread>
 
 namespace CarrierPairBenchmarkDetail
@@ -57,17 +58,8 @@ struct Pair
     , sender(kxdadivor::Dir_Outgoing)
     , receiver(kxdadivor::Dir_Incoming)
   {
-    boost::asio::io_context context;
-    boost::asio::ip::tcp::acceptor acceptor(
-        context, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
-    std::atomic<bool> connected{false};
-    sender.connection->Connect(
-        "127.0.0.1", acceptor.local_endpoint().port(), boost::none,
-        [&connected](kxdadivor::ConnectResult) { connected = true; }, 5);
-    acceptor.accept(receiver.connection->GetSocket());
-    receiver.connection->HandleAccept();
-    while (!connected)
-      std::this_thread::yield();
+    if (!DadiVorTests::ConnectOverLoopback(*sender.connection, *receiver.connection))
+      std::abort();
     sender.carrier->StartRead();
   }
 
@@ -111,20 +103,14 @@ void BM_RawSocketPair(benchmark::State& state)
 {
   const size_t size = static_cast<size_t>(state.range(0));
   const size_t perSend = static_cast<size_t>(state.range(1));
-  boost::asio::io_context context;
-  boost::asio::ip::tcp::acceptor acceptor(
-      context, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
-  boost::asio::ip::tcp::socket writer(context), reader(context);
-  writer.connect(acceptor.local_endpoint());
-  acceptor.accept(reader);
-  writer.set_option(boost::asio::ip::tcp::no_delay(true));
+  DadiVorBenchmarks::LoopbackSocketPair sockets;
   const std::vector<unsigned char> send((size + 24) * perSend, 0x5A);
   std::vector<unsigned char> receive(send.size() * BatchCount);
   for (auto _ : state)
   {
-    std::thread drain([&] { boost::asio::read(reader, boost::asio::buffer(receive)); });
+    std::thread drain([&] { boost::asio::read(sockets.reader, boost::asio::buffer(receive)); });
     for (int i = 0; i < BatchCount; ++i)
-      boost::asio::write(writer, boost::asio::buffer(send));
+      boost::asio::write(sockets.writer, boost::asio::buffer(send));
     drain.join();
   }
   state.SetItemsProcessed(state.iterations() * BatchCount * perSend);

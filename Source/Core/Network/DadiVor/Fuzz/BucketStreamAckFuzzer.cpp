@@ -6,6 +6,7 @@
 #include "Core/Helper/CommandTypes/CommandTypes.h"
 #include "Core/Network/DadiVor/BucketStream/BucketStreamAck.h"
 #include "Core/Network/DadiVor/BucketStream/BucketStreamFlowControl.h"
+#include "Core/Network/DadiVor/Fuzz/FuzzInput.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,38 +21,6 @@ void Check(bool condition)
   if (!condition)
     std::abort();
 }
-
-class Input
-{
-public:
-  Input(const uint8_t* data, size_t size)
-    : m_Data(data)
-    , m_Size(size)
-  {
-  }
-  bool Empty() const { return m_At >= m_Size; }
-  uint8_t Byte() { return m_At < m_Size ? m_Data[m_At++] : 0; }
-  uint32_t U32()
-  {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-      value |= uint32_t(Byte()) << (8 * i);
-    return value;
-  }
-  // Up to `count` bytes (fewer at the end of the input).
-  const uint8_t* Take(size_t count, size_t& taken)
-  {
-    taken = std::min(count, m_Size - std::min(m_At, m_Size));
-    const uint8_t* at = m_Data + m_At;
-    m_At += taken;
-    return at;
-  }
-
-private:
-  const uint8_t* m_Data;
-  size_t m_Size;
-  size_t m_At = 0;
-};
 
 void CheckWaitStarted(const kxdadivor::BucketStreamFlowControl& flow)
 {
@@ -69,7 +38,7 @@ void CheckWaitStarted(const kxdadivor::BucketStreamFlowControl& flow)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   using namespace BucketStreamAckFuzzerDetail;
-  Input input(data, size);
+  kxdadivorfuzz::FuzzInput input(data, size);
   int64_t now = 1700000000000000;
   kxdadivor::BucketStreamFlowControl flow([&now] { return now; }, 0.8f);
   uint32_t sequence = 0;
@@ -81,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 0:
     {
       // A packet of at most one framed command's size; bit 4 of the op closes a chunk.
-      const uint32_t bytes = (uint32_t(input.Byte()) << 8 | input.Byte()) % 32793;
+      const uint32_t high = input.Byte();
+      const uint32_t bytes = (high << 8 | input.Byte()) % 32793;
       flow.OnPacketSent(++sequence, bytes, (op & 0x10) ? 16 : 0, (op & 0x20) != 0);
       if ((op & 0x30) == 0x30)
         CheckWaitStarted(flow);

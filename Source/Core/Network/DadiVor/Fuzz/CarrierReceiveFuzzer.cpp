@@ -5,19 +5,14 @@
 // handshake on CMD_ENDSESSION and CMD_DISCONNECT. Everything runs on a strand the harness drains,
 // so each input is deterministic. Checks: the receive position only moves by one per accepted
 // command, the carrier ends at most once, and nothing crashes or leaks.
-#include "Core/Helper/AsyncWrapper/IDeadlineTimer.h"
-#include "Core/Helper/AsyncWrapper/IDeadlineTimerFactory.h"
-#include "Core/Helper/AsyncWrapper/IStrand.h"
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
 #include "Core/Network/DadiVor/Carrier/Carrier.h"
 #include "Core/Network/DadiVor/CommandBuffer/CmdBufferImpl.h"
 #include "Core/Network/DadiVor/Connection/ConnectionContainer.h"
-#include "Core/Network/DadiVor/RemoteSession/IProcessCommandHandler.h"
-#include "Core/Network/DadiVor/RemoteSession/IRemoteSession.h"
+#include "Core/Network/DadiVor/Fuzz/FuzzRemoteSession.h"
 #include "Core/Network/DadiVorErrors/DadiVorErrors.h"
 
-#include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
@@ -25,7 +20,6 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
-#include <mutex>
 
 namespace CarrierReceiveFuzzerDetail
 {
@@ -36,147 +30,14 @@ void Check(bool condition)
     std::abort();
 }
 
-// A strand whose work runs only when the harness drains it; closed, it drops what comes.
-class DrainedStrand : public kxasyncwrapper::IStrand
+class Session : public kxdadivorfuzz::FuzzRemoteSession
 {
 public:
-  void Post(std::function<void()>&& handler) override { Push(std::move(handler)); }
-  void PostCopy(const std::function<void()>& handler) override { Push(std::function<void()>(handler)); }
-  void Dispatch(std::function<void()>&& handler) override
-  {
-    if (m_Draining)
-      handler();
-    else
-      Push(std::move(handler));
-  }
-  void DispatchCopy(const std::function<void()>& handler) override { Dispatch(std::function<void()>(handler)); }
-  bool RunningInThisThread() const override { return m_Draining; }
-
-  void Drain()
-  {
-    m_Draining = true;
-    for (;;)
-    {
-      std::function<void()> next;
-      {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        if (m_Queue.empty())
-          break;
-        next = std::move(m_Queue.front());
-        m_Queue.pop_front();
-      }
-      next();
-    }
-    m_Draining = false;
-  }
-  void Close()
-  {
-    std::deque<std::function<void()>> dropped;
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Closed = true;
-    dropped.swap(m_Queue);
-  }
-
-private:
-  void Push(std::function<void()>&& handler)
-  {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    if (!m_Closed)
-      m_Queue.push_back(std::move(handler));
-  }
-
-  std::mutex m_Mutex;
-  std::deque<std::function<void()>> m_Queue;
-  bool m_Draining = false;
-  bool m_Closed = false;
-};
-
-// Timers that never expire and keep no handler.
-class IdleTimer : public kxasyncwrapper::IDeadlineTimer
-{
-public:
-  std::size_t ExpiresFromNow(const boost::posix_time::time_duration&) override { return 0; }
-  boost::posix_time::ptime ExpiresAt() const override { return boost::posix_time::ptime(); }
-  std::size_t SetExpiresAt(const boost::posix_time::ptime&) override { return 0; }
-  void AsyncWait(WaitHandler) override {}
-  std::size_t CancelNoThrow(boost::system::error_code& error) override
-  {
-    error = boost::system::error_code();
-    return 0;
-  }
-  void Cancel() override {}
-};
-
-class IdleTimerFactory : public kxasyncwrapper::IDeadlineTimerFactory
-{
-public:
-  boost::shared_ptr<kxasyncwrapper::IDeadlineTimer> CreateSharedTimer() override
-  {
-    return boost::make_shared<IdleTimer>();
-  }
-  std::unique_ptr<kxasyncwrapper::IDeadlineTimer> CreateTimer() override { return std::make_unique<IdleTimer>(); }
-  boost::posix_time::ptime Now() const override { return boost::posix_time::ptime(); }
-};
-
-class Session : public kxdadivor::IRemoteSession
-{
-public:
-  Session(kxdadivor::Direction direction, uint32_t features, bool supportsEndSession)
-    : m_Handler(*this)
-    , m_Direction(direction)
-    , m_Features(features)
-    , m_SupportsEndSession(supportsEndSession)
-  {
-  }
-
-  void SendCmd(const kxhelper::CCommand&, const kxdadivor::SendHandler&, const kxdadivor::SendHandler&,
-               kxhelper::CarrierType) override
-  {
-  }
-  uint64_t GetRemoteSessionNumber() const override { return 1; }
-  void DisconnectAndEndSession(int32_t) override {}
-  uint32_t GetClientID() const override { return 5; }
-  kxdadivor::SessionType GetSessionType() const override { return kxdadivor::SessionType_RoutingSession; }
-  kxdadivor::Direction GetDirection() const override { return m_Direction; }
-  Identification GetIdentification() const override { return Identification(); }
-  std::pair<uint32_t, uint16_t> GetSessionID() const override { return {0, 0}; }
-  uint32_t GetReceiveBufferSize() const override { return 65536; }
-  void AddFeatureFlags(uint32_t flags) override { m_Features |= flags; }
-  bool HasFeatureFlags(uint32_t mask) const override { return (m_Features & mask) == mask; }
-  bool SupportsEndSession() const override { return m_SupportsEndSession; }
-  uint32_t GetCarrierConnectionType() const override { return 1; }
-  boost::asio::ip::address GetRemoteAddress(kxhelper::CarrierType) const override { return boost::asio::ip::address(); }
-  kxdadivor::IProcessCommandHandler& GetCommandHandler() override { return m_Handler; }
+  using FuzzRemoteSession::FuzzRemoteSession;
   void ProcessCommand(const kxhelper::CCommand& command, kxhelper::CarrierType) override;
-  void CarrierEnded(kxhelper::CarrierType, const boost::shared_ptr<kxdadivor::CarrierDeactivationState>&, bool) override
-  {
-    ++ended;
-  }
-  kxasyncwrapper::IStrand& GetStrand() override { return strand; }
-  void setClientID(uint32_t) override {}
-  void SetIdentification(const Identification&) override {}
-  void SetFeatureFlags(uint32_t flags) override { m_Features = flags; }
-  void SetSupportsEndSession(bool value) override { m_SupportsEndSession = value; }
-  void SetSessionID(uint32_t, uint16_t) override {}
-  std::pair<uint32_t, uint16_t> GetOrCreateSessionID() override { return {0, 0}; }
-  boost::shared_ptr<kxdadivor::ICarrier> GetCarrier(kxhelper::CarrierType) const override
-  {
-    return boost::shared_ptr<kxdadivor::ICarrier>();
-  }
-  void AddCarrier(kxhelper::CarrierType, bool) override {}
-  bool AreAllCarriersStopping() const override { return false; }
-  void SendPendingCmds() override {}
 
-  DrainedStrand strand;
   boost::weak_ptr<kxdadivor::Carrier> carrier;
-  int ended = 0;
   uint64_t forwarded = 0;
-
-private:
-  kxdadivor::IProcessCommandHandler m_Handler;
-  kxdadivor::Direction m_Direction;
-  uint32_t m_Features;
-  bool m_SupportsEndSession;
 };
 
 // A carrier whose writes complete at once on the strand, with a send cache for acknowledgements.
@@ -184,7 +45,7 @@ class FuzzCarrier : public kxdadivor::Carrier
 {
 public:
   FuzzCarrier(const boost::shared_ptr<Session>& session)
-    : Carrier(session, &session->strand, boost::make_shared<IdleTimerFactory>())
+    : Carrier(session, &session->Strand(), boost::make_shared<kxdadivorfuzz::IdleTimerFactory>())
   {
     m_ConnectionContainer = boost::make_shared<kxdadivor::ConnectionContainer>(1);
   }
@@ -299,14 +160,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
   const uint8_t peer = data[0];
   const uint8_t reason = data[1];
-  const boost::shared_ptr<Session> session =
-      boost::make_shared<Session>((peer & 8) ? kxdadivor::Dir_Outgoing : kxdadivor::Dir_Incoming,
-                                  (peer & 1 ? 4u : 0u) | (peer & 2 ? 8u : 0u), (peer & 4) != 0);
+  kxdadivorfuzz::FuzzSessionOptions options;
+  options.direction = (peer & 8) ? kxdadivor::Dir_Outgoing : kxdadivor::Dir_Incoming;
+  options.features = (peer & 1 ? 4u : 0u) | (peer & 2 ? 8u : 0u);
+  options.supportsEndSession = (peer & 4) != 0;
+  const boost::shared_ptr<Session> session = boost::make_shared<Session>(options);
   boost::shared_ptr<FuzzCarrier> carrier = boost::make_shared<FuzzCarrier>(session);
   session->carrier = carrier;
   if (peer & 0x10)
     carrier->StopCarrier(reason);
-  session->strand.Drain();
+  session->Strand().Drain();
 
   // Chunks: a length byte, then that many bytes (the rest when fewer are left).
   size_t at = 2;
@@ -320,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       break;
     carrier->ReceiveData(boost::make_shared<kxdadivor::CmdBufferImpl>(data + at, length));
     at += length;
-    session->strand.Drain();
+    session->Strand().Drain();
     // The position moves only with accepted commands, by one each at most.
     const uint32_t now = carrier->LastReceived();
     Check(now - position <= session->forwarded - forwarded);
@@ -329,9 +192,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(session->ended <= 1);
   }
   carrier->EndCarrier(true, boost::shared_ptr<kxdadivor::IConnection>());
-  session->strand.Drain();
+  session->Strand().Drain();
   Check(session->ended == 1);
   session->carrier.reset();
-  session->strand.Close();
+  session->Strand().Close();
   return 0;
 }

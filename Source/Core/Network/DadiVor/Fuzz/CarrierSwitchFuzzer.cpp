@@ -10,15 +10,14 @@
 // in the primary slot is no longer moving.
 #include "Core/Helper/AsyncWrapper/IDeadlineTimer.h"
 #include "Core/Helper/AsyncWrapper/IDeadlineTimerFactory.h"
-#include "Core/Helper/AsyncWrapper/IStrand.h"
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
 #include "Core/Network/DadiVor/Carrier/Carrier.h"
 #include "Core/Network/DadiVor/Carrier/CarrierContainer.h"
 #include "Core/Network/DadiVor/Carrier/CarrierDeactivationState.h"
 #include "Core/Network/DadiVor/Carrier/CarrierTransistioningException.h"
-#include "Core/Network/DadiVor/RemoteSession/IProcessCommandHandler.h"
-#include "Core/Network/DadiVor/RemoteSession/IRemoteSession.h"
+#include "Core/Network/DadiVor/Fuzz/FuzzInput.h"
+#include "Core/Network/DadiVor/Fuzz/FuzzRemoteSession.h"
 #include "Core/Network/DadiVor/Udp/Control/UdpControlCommands.h"
 
 #include <boost/asio/error.hpp>
@@ -45,51 +44,6 @@ void Check(bool condition)
   if (!condition)
     std::abort();
 }
-
-// Work runs only when the harness drains it; closed, it drops what comes.
-class ScriptStrand : public kxasyncwrapper::IStrand
-{
-public:
-  void Post(std::function<void()>&& handler) override { Push(std::move(handler)); }
-  void PostCopy(const std::function<void()>& handler) override { Push(std::function<void()>(handler)); }
-  void Dispatch(std::function<void()>&& handler) override
-  {
-    if (m_Draining)
-      handler();
-    else
-      Push(std::move(handler));
-  }
-  void DispatchCopy(const std::function<void()>& handler) override { Dispatch(std::function<void()>(handler)); }
-  bool RunningInThisThread() const override { return m_Draining; }
-
-  void Drain()
-  {
-    m_Draining = true;
-    while (!m_Queue.empty())
-    {
-      std::function<void()> next = std::move(m_Queue.front());
-      m_Queue.pop_front();
-      next();
-    }
-    m_Draining = false;
-  }
-  void Close()
-  {
-    m_Closed = true;
-    m_Queue.clear();
-  }
-
-private:
-  void Push(std::function<void()>&& handler)
-  {
-    if (!m_Closed)
-      m_Queue.push_back(std::move(handler));
-  }
-
-  std::deque<std::function<void()>> m_Queue;
-  bool m_Draining = false;
-  bool m_Closed = false;
-};
 
 // Timers on a clock of whole seconds that moves only when the script says so.
 class ScriptClock
@@ -233,53 +187,39 @@ public:
   }
 };
 
-class Session : public kxdadivor::IRemoteSession
+class Session : public kxdadivorfuzz::FuzzRemoteSession
 {
 public:
   Session()
-    : m_Handler(*this)
+    : FuzzRemoteSession(Options())
   {
   }
 
+  using FuzzRemoteSession::SendCmd;
   void SendCmd(const kxhelper::CCommand& command, const kxdadivor::SendHandler&, const kxdadivor::SendHandler&,
                kxhelper::CarrierType carrierType) override
   {
     Check(command.type == kxhelper::CMD_CARRIER_SWITCH && command.length == 12 && carrierType == CarrierType::Router);
     ++sent;
   }
-  uint64_t GetRemoteSessionNumber() const override { return 1; }
-  uint32_t GetClientID() const override { return 5; }
-  kxdadivor::SessionType GetSessionType() const override { return kxdadivor::SessionType_RoutingSession; }
-  kxdadivor::Direction GetDirection() const override { return kxdadivor::Dir_Outgoing; }
-  Identification GetIdentification() const override { return Identification(); }
-  std::pair<uint32_t, uint16_t> GetSessionID() const override { return {0, 0}; }
-  uint32_t GetReceiveBufferSize() const override { return 65536; }
-  void AddFeatureFlags(uint32_t) override {}
-  bool HasFeatureFlags(uint32_t) const override { return false; }
-  bool SupportsEndSession() const override { return true; }
-  uint32_t GetCarrierConnectionType() const override { return 1; }
-  boost::asio::ip::address GetRemoteAddress(kxhelper::CarrierType) const override { return {}; }
-  kxdadivor::IProcessCommandHandler& GetCommandHandler() override { return m_Handler; }
-  void ProcessCommand(const kxhelper::CCommand&, kxhelper::CarrierType) override {}
-  void CarrierEnded(kxhelper::CarrierType, const boost::shared_ptr<kxdadivor::CarrierDeactivationState>&, bool) override
-  {
-  }
-  kxasyncwrapper::IStrand& GetStrand() override { return strand; }
   boost::shared_ptr<kxdadivor::ICarrier> GetCarrier(kxhelper::CarrierType type) const override
   {
     return container ? container->GetCarrier(type) : boost::shared_ptr<kxdadivor::ICarrier>();
   }
   void AddCarrier(kxhelper::CarrierType, bool) override { ++requests; }
-  bool AreAllCarriersStopping() const override { return false; }
-  void SendPendingCmds() override {}
 
-  ScriptStrand strand;
   kxdadivor::CarrierContainer* container = nullptr;
   uint64_t sent = 0;
   uint64_t requests = 0;
 
 private:
-  kxdadivor::IProcessCommandHandler m_Handler;
+  static kxdadivorfuzz::FuzzSessionOptions Options()
+  {
+    kxdadivorfuzz::FuzzSessionOptions options;
+    options.direction = kxdadivor::Dir_Outgoing;
+    options.supportsEndSession = true;
+    return options;
+  }
 };
 
 class ScriptCarrier : public kxdadivor::Carrier
@@ -287,7 +227,7 @@ class ScriptCarrier : public kxdadivor::Carrier
 public:
   ScriptCarrier(const boost::shared_ptr<Session>& session, CarrierType type,
                 const boost::shared_ptr<kxasyncwrapper::IDeadlineTimerFactory>& timers)
-    : Carrier(session, &session->strand, timers)
+    : Carrier(session, &session->Strand(), timers)
     , m_CarrierType(type)
   {
   }
@@ -341,32 +281,6 @@ private:
   const CarrierType m_CarrierType;
 };
 
-// Reads the script: one byte at a time, zero once it is used up.
-class Script
-{
-public:
-  Script(const uint8_t* data, size_t size)
-    : m_Data(data)
-    , m_Size(size)
-  {
-  }
-  bool AtEnd() const { return m_At >= m_Size; }
-  uint8_t Byte() { return m_At < m_Size ? m_Data[m_At++] : 0; }
-  // Up to count bytes; fewer at the end.
-  std::vector<uint8_t> Bytes(size_t count)
-  {
-    const size_t available = std::min(count, m_Size - std::min(m_At, m_Size));
-    std::vector<uint8_t> bytes(m_Data + m_At, m_Data + m_At + available);
-    m_At += available;
-    return bytes;
-  }
-
-private:
-  const uint8_t* m_Data;
-  size_t m_Size;
-  size_t m_At = 0;
-};
-
 CarrierType SlotOf(uint8_t byte)
 {
   return static_cast<CarrierType>(byte % 4);
@@ -399,8 +313,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return [&calls, index](bool) { Check(++calls[index] == 1); };
   };
 
-  Script script(data, size);
-  while (!script.AtEnd())
+  kxdadivorfuzz::FuzzInput script(data, size);
+  while (!script.Empty())
   {
     const uint8_t op = script.Byte();
     switch (op % 12)
@@ -420,7 +334,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       break;
     }
     case 2: // the peer's CMD_DISCONNECT_SWITCHEDTOUDP, as the legacy activator applies it
-      session->strand.Post([&container, op]() { container->ProcessDisconnectSwitchToUDP(op & 0x80); });
+      session->Strand().Post([&container, op]() { container->ProcessDisconnectSwitchToUDP(op & 0x80); });
       break;
     case 3:
       add(SlotOf(script.Byte()));
@@ -431,7 +345,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       const auto state = boost::make_shared<FlushReadingState>(type);
       state->SetReestablishAllowed(true);
       state->SetEndCause(script.Byte() % 3);
-      session->strand.Post([&container, type, state]() {
+      session->Strand().Post([&container, type, state]() {
         container->Remove(type, state, [](const boost::shared_ptr<kxdadivor::ICarrier>&) {});
       });
       break;
@@ -442,7 +356,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 6:
     {
       const CarrierType type = SlotOf(script.Byte());
-      session->strand.Post([&container, type, done = callback()]() { container->SetPrimaryCarrier(type, done); });
+      session->Strand().Post([&container, type, done = callback()]() { container->SetPrimaryCarrier(type, done); });
       break;
     }
     case 7:
@@ -463,7 +377,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
           std::vector<std::function<void()>> held;
           held.swap(carrier->held);
           for (const std::function<void()>& deliver : held)
-            session->strand.Post(std::function<void()>(deliver));
+            session->Strand().Post(std::function<void()>(deliver));
         }
       }
       break;
@@ -481,22 +395,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       }
       break;
     }
-    session->strand.Drain();
+    session->Strand().Drain();
   }
 
   // Nothing new comes in: the limits end every move, whatever the carriers hold back.
   for (int round = 0; round < 4; ++round)
   {
     clock.Advance(11);
-    session->strand.Drain();
+    session->Strand().Drain();
   }
   Check(container->GetPrimaryCarrierType() != CarrierType::Transitioning);
 
   container->Shutdown();
-  session->strand.Drain();
+  session->Strand().Drain();
   clock.Advance(0);
-  session->strand.Drain();
-  session->strand.Close();
+  session->Strand().Drain();
+  session->Strand().Close();
   clock.Clear();
   // States never delivered hold their move's carriers.
   for (const boost::shared_ptr<ScriptCarrier>& carrier : all)

@@ -17,6 +17,7 @@
 #include "Core/Helper/RoutedCommand/tRouterCmd.h"
 #include "Core/Helper/Std/CException.h"
 #include "Core/Network/DadiVor/BucketStream/BucketStreamAck.h"
+#include "Core/Network/DadiVor/Fuzz/FuzzInput.h"
 #include "Core/Network/DadiVor/RemoteSession/CRouterCommandHandlerRelayFactory.h"
 #include "Core/Network/DadiVor/RemoteSession/IProcessCommandHandler.h"
 #include "Core/Network/DadiVor/RemoteSession/IRemoteSession.h"
@@ -39,32 +40,6 @@ void Check(bool condition)
   if (!condition)
     std::abort();
 }
-
-class Input
-{
-public:
-  Input(const uint8_t* data, size_t size)
-    : m_Data(data)
-    , m_Size(size)
-  {
-  }
-  bool Empty() const { return m_At >= m_Size; }
-  uint8_t Byte() { return m_At < m_Size ? m_Data[m_At++] : 0; }
-  uint16_t U16() { return static_cast<uint16_t>(Byte() | Byte() << 8); }
-  uint32_t U32() { return uint32_t(U16()) | uint32_t(U16()) << 16; }
-  std::vector<unsigned char> Take(size_t count)
-  {
-    const size_t taken = std::min(count, m_Size - std::min(m_At, m_Size));
-    std::vector<unsigned char> bytes(m_Data + m_At, m_Data + m_At + taken);
-    m_At += taken;
-    return bytes;
-  }
-
-private:
-  const uint8_t* m_Data;
-  size_t m_Size;
-  size_t m_At = 0;
-};
 
 // Runs everything in place: the handler runs on its session's strand only.
 class InPlaceStrand : public kxasyncwrapper::IStrand
@@ -208,7 +183,7 @@ void CheckIdentification(const kxdadivor::IdentificationRecord& record)
     Check(record[7] == 0);
 }
 
-kxhelper::CCommand BucketPacket(Input& input, uint8_t op)
+kxhelper::CCommand BucketPacket(kxdadivorfuzz::FuzzInput& input, uint8_t op)
 {
   kxhelper::CCommand command(kxhelper::CMD_DATA_BUCKET_STREAM);
   const uint64_t size = 20 + input.Byte() * 20u;
@@ -233,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }();
   (void)installed;
 
-  Input input(data, size);
+  kxdadivorfuzz::FuzzInput input(data, size);
   const uint8_t setup = input.Byte();
   const auto session = boost::make_shared<Session>((setup & 1) ? kxdadivor::Dir_Incoming : kxdadivor::Dir_Outgoing,
                                                    (setup & 2) ? 16u : 0u, (setup & 4) ? 5u : 0u);
@@ -252,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       {
         // Any type, any payload.
         const uint16_t type = input.Byte();
-        const std::vector<unsigned char> payload = input.Take(input.U16() % 2048);
+        const std::vector<unsigned char> payload = input.Bytes(input.U16() % 2048);
         kxdadivor::DispatchReceivedCommand(handler, kxhelper::CCommand(type, payload.data(), payload.size()), carrier);
         break;
       }
@@ -261,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // A well-formed routed command whose content is fuzzed; a BCommand content gets a proper
         // class and type now and then so that the router-command table is reached.
         const uint16_t kind = 1 + input.Byte() % 3;
-        std::vector<unsigned char> content = input.Take(input.U16() % 4096);
+        std::vector<unsigned char> content = input.Bytes(input.U16() % 4096);
         if (kind == 1 && (op & 0x20))
         {
           kxhelper::BCommand command(input.Byte() % 20, (op & 0x40) ? 7 : 11, kxhelper::BCommand());

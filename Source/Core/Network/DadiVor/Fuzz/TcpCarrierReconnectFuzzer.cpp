@@ -8,9 +8,6 @@
 // writes fail), bytes 1-4 the first command number, then operations of one byte each with their
 // arguments. Checks: the send cache holds consecutive numbers up to the last sent with matching
 // byte counts, no completion runs twice, the carrier ends once.
-#include "Core/Helper/AsyncWrapper/IDeadlineTimer.h"
-#include "Core/Helper/AsyncWrapper/IDeadlineTimerFactory.h"
-#include "Core/Helper/AsyncWrapper/IStrand.h"
 #include "Core/Helper/ByteArray/ByteWriter.h"
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CCommand/StreamHeader.h"
@@ -21,20 +18,17 @@
 #include "Core/Network/DadiVor/Connection/ConnectionInfo.h"
 #include "Core/Network/DadiVor/Connection/ConnectionStatistics.h"
 #include "Core/Network/DadiVor/Connection/IConnection.h"
-#include "Core/Network/DadiVor/RemoteSession/IProcessCommandHandler.h"
-#include "Core/Network/DadiVor/RemoteSession/IRemoteSession.h"
+#include "Core/Network/DadiVor/Fuzz/FuzzInput.h"
+#include "Core/Network/DadiVor/Fuzz/FuzzRemoteSession.h"
 #include "Core/Network/DadiVor/RemoteSession/RemoteSessionManager.h"
 #include "Core/Network/DadiVor/Tcp/TcpCarrier.h"
 
 #include <boost/asio/error.hpp>
-#include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/make_shared.hpp>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
-#include <mutex>
 
 namespace TcpCarrierReconnectFuzzerDetail
 {
@@ -44,88 +38,6 @@ void Check(bool condition)
   if (!condition)
     std::abort();
 }
-
-class DrainedStrand : public kxasyncwrapper::IStrand
-{
-public:
-  void Post(std::function<void()>&& handler) override { Push(std::move(handler)); }
-  void PostCopy(const std::function<void()>& handler) override { Push(std::function<void()>(handler)); }
-  void Dispatch(std::function<void()>&& handler) override
-  {
-    if (m_Draining)
-      handler();
-    else
-      Push(std::move(handler));
-  }
-  void DispatchCopy(const std::function<void()>& handler) override { Dispatch(std::function<void()>(handler)); }
-  bool RunningInThisThread() const override { return m_Draining; }
-
-  void Drain()
-  {
-    m_Draining = true;
-    for (;;)
-    {
-      std::function<void()> next;
-      {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        if (m_Queue.empty())
-          break;
-        next = std::move(m_Queue.front());
-        m_Queue.pop_front();
-      }
-      next();
-    }
-    m_Draining = false;
-  }
-  void Close()
-  {
-    std::deque<std::function<void()>> dropped;
-    {
-      std::lock_guard<std::mutex> lock(m_Mutex);
-      m_Closed = true;
-      dropped.swap(m_Queue);
-    }
-  }
-
-private:
-  void Push(std::function<void()>&& handler)
-  {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    if (!m_Closed)
-      m_Queue.push_back(std::move(handler));
-  }
-
-  std::mutex m_Mutex;
-  std::deque<std::function<void()>> m_Queue;
-  bool m_Draining = false;
-  bool m_Closed = false;
-};
-
-class IdleTimer : public kxasyncwrapper::IDeadlineTimer
-{
-public:
-  std::size_t ExpiresFromNow(const boost::posix_time::time_duration&) override { return 0; }
-  boost::posix_time::ptime ExpiresAt() const override { return boost::posix_time::ptime(); }
-  std::size_t SetExpiresAt(const boost::posix_time::ptime&) override { return 0; }
-  void AsyncWait(WaitHandler) override {}
-  std::size_t CancelNoThrow(boost::system::error_code& error) override
-  {
-    error = boost::system::error_code();
-    return 0;
-  }
-  void Cancel() override {}
-};
-
-class IdleTimerFactory : public kxasyncwrapper::IDeadlineTimerFactory
-{
-public:
-  boost::shared_ptr<kxasyncwrapper::IDeadlineTimer> CreateSharedTimer() override
-  {
-    return boost::make_shared<IdleTimer>();
-  }
-  std::unique_ptr<kxasyncwrapper::IDeadlineTimer> CreateTimer() override { return std::make_unique<IdleTimer>(); }
-  boost::posix_time::ptime Now() const override { return boost::posix_time::ptime(); }
-};
 
 // A connection whose writes complete at once (with the harness's result) and go nowhere.
 class Connection : public kxdadivor::IConnection
@@ -172,49 +84,21 @@ private:
   kxdadivor::ConnectionStatistics m_Statistics;
 };
 
-class Session : public kxdadivor::IRemoteSession
+// The strand lives as long as the sessions: completions posted to the I/O service may still
+// reach it after the input is done (it is closed then and drops them).
+class Session : public kxdadivorfuzz::FuzzRemoteSession
 {
 public:
-  // The strand lives as long as the sessions: completions posted to the I/O service may still
-  // reach it after the input is done (it is closed then and drops them).
-  Session(const std::shared_ptr<DrainedStrand>& strand, uint64_t number, kxdadivor::Direction direction,
-          uint32_t features, bool supportsEndSession, uint32_t reconnectID)
-    : m_Strand(strand)
-    , m_Handler(*this)
-    , m_Number(number)
-    , m_Direction(direction)
-    , m_Features(features)
-    , m_SupportsEndSession(supportsEndSession)
-    , m_ReconnectID(reconnectID)
-  {
-  }
+  using FuzzRemoteSession::FuzzRemoteSession;
 
-  void SendCmd(const kxhelper::CCommand&, const kxdadivor::SendHandler&, const kxdadivor::SendHandler&,
-               kxhelper::CarrierType) override
-  {
-  }
-  uint64_t GetRemoteSessionNumber() const override { return m_Number; }
-  uint32_t GetClientID() const override { return 5; }
-  kxdadivor::SessionType GetSessionType() const override { return kxdadivor::SessionType_RoutingSession; }
-  kxdadivor::Direction GetDirection() const override { return m_Direction; }
-  Identification GetIdentification() const override { return Identification(); }
-  std::pair<uint32_t, uint16_t> GetSessionID() const override { return {m_ReconnectID, 0x2222}; }
-  uint32_t GetReceiveBufferSize() const override { return 65536; }
-  void AddFeatureFlags(uint32_t flags) override { m_Features |= flags; }
-  bool HasFeatureFlags(uint32_t mask) const override { return (m_Features & mask) == mask; }
-  bool SupportsEndSession() const override { return m_SupportsEndSession; }
-  uint32_t GetCarrierConnectionType() const override { return 1; }
-  boost::asio::ip::address GetRemoteAddress(kxhelper::CarrierType) const override { return boost::asio::ip::address(); }
-  kxdadivor::IProcessCommandHandler& GetCommandHandler() override { return m_Handler; }
   void ProcessCommand(const kxhelper::CCommand& command, kxhelper::CarrierType) override;
-  void CarrierEnded(kxhelper::CarrierType, const boost::shared_ptr<kxdadivor::CarrierDeactivationState>& state,
-                    bool) override
+  void CarrierEnded(kxhelper::CarrierType type, const boost::shared_ptr<kxdadivor::CarrierDeactivationState>& state,
+                    bool endSession) override
   {
-    ++ended;
+    FuzzRemoteSession::CarrierEnded(type, state, endSession);
     if (state)
       state->ClearState();
   }
-  kxasyncwrapper::IStrand& GetStrand() override { return *m_Strand; }
   boost::shared_ptr<kxdadivor::ICarrier> GetCarrier(kxhelper::CarrierType) const override { return carrier.lock(); }
   void EndCarriers(bool forced) override
   {
@@ -223,16 +107,6 @@ public:
   }
 
   boost::weak_ptr<kxdadivor::TcpCarrier> carrier;
-  int ended = 0;
-
-private:
-  std::shared_ptr<DrainedStrand> m_Strand;
-  kxdadivor::IProcessCommandHandler m_Handler;
-  uint64_t m_Number;
-  kxdadivor::Direction m_Direction;
-  uint32_t m_Features;
-  bool m_SupportsEndSession;
-  uint32_t m_ReconnectID;
 };
 
 void Session::ProcessCommand(const kxhelper::CCommand& command, kxhelper::CarrierType)
@@ -313,22 +187,6 @@ std::vector<unsigned char> Frame(uint16_t type, const std::vector<unsigned char>
   return bytes;
 }
 
-struct Reader
-{
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  bool More() const { return at < size; }
-  uint8_t Byte() { return at < size ? data[at++] : 0; }
-  uint32_t U32()
-  {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-      value |= uint32_t(Byte()) << (8 * i);
-    return value;
-  }
-};
-
 std::atomic<uint32_t> s_Input{0};
 
 } // namespace TcpCarrierReconnectFuzzerDetail
@@ -338,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   using namespace TcpCarrierReconnectFuzzerDetail;
   if (size < 5)
     return 0;
-  Reader in{data, size};
+  kxdadivorfuzz::FuzzInput in(data, size);
   const uint8_t peer = in.Byte();
   const uint32_t first = in.U32();
   const uint32_t input = ++s_Input;
@@ -346,12 +204,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const boost::asio::ip::address address = boost::asio::ip::make_address_v4(0x0A000000u | (input & 0xFFFFFF));
   const uint32_t waitingID = 90000000 + (input % 1000000);
 
-  const std::shared_ptr<DrainedStrand> strandOwner = std::make_shared<DrainedStrand>();
-  DrainedStrand& strand = *strandOwner;
-  const auto timers = boost::make_shared<IdleTimerFactory>();
-  const auto session = boost::make_shared<Session>(strandOwner, 2ull * input,
-                                                   (peer & 4) ? kxdadivor::Dir_Outgoing : kxdadivor::Dir_Incoming,
-                                                   (peer & 1) ? 4u : 0u, (peer & 2) != 0, 0);
+  kxdadivorfuzz::FuzzSessionOptions options;
+  options.strand = std::make_shared<kxdadivorfuzz::DrainedStrand>();
+  options.allCarriersStopping = true;
+  kxdadivorfuzz::DrainedStrand& strand = *options.strand;
+  const auto timers = boost::make_shared<kxdadivorfuzz::IdleTimerFactory>();
+  options.number = 2ull * input;
+  options.direction = (peer & 4) ? kxdadivor::Dir_Outgoing : kxdadivor::Dir_Incoming;
+  options.features = (peer & 1) ? 4u : 0u;
+  options.supportsEndSession = (peer & 2) != 0;
+  options.sessionID = {0, 0x2222};
+  const auto session = boost::make_shared<Session>(options);
   const auto carrier = boost::make_shared<Carrier>(session, timers);
   session->carrier = carrier;
   auto connection = boost::make_shared<Connection>(address);
@@ -360,8 +223,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   carrier->AddConnection(connection, 1024);
 
   // The session a reconnect request may take over.
-  const auto waiting =
-      boost::make_shared<Session>(strandOwner, 2ull * input + 1, kxdadivor::Dir_Incoming, 4u, true, waitingID);
+  options.number = 2ull * input + 1;
+  options.direction = kxdadivor::Dir_Incoming;
+  options.features = 4u;
+  options.supportsEndSession = true;
+  options.sessionID = {waitingID, 0x2222};
+  const auto waiting = boost::make_shared<Session>(options);
   const auto waitingCarrier = boost::make_shared<Carrier>(waiting, timers);
   waiting->carrier = waitingCarrier;
   waitingCarrier->AddConnection(boost::make_shared<Connection>(address), 1024);
@@ -370,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   strand.Drain();
   carrier->SetFirstNumber(first);
   Completions completions;
-  while (in.More())
+  while (!in.Empty())
   {
     const uint8_t operation = in.Byte();
     switch (operation % 8)
@@ -387,9 +254,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 1: // Raw bytes from the peer.
     {
-      const size_t length = std::min<size_t>(in.Byte(), size - in.at);
-      carrier->ReceiveData(boost::make_shared<kxdadivor::CmdBufferImpl>(data + in.at, length));
-      in.at += length;
+      size_t length = 0;
+      const uint8_t* bytes = in.Take(in.Byte(), length);
+      carrier->ReceiveData(boost::make_shared<kxdadivor::CmdBufferImpl>(bytes, length));
       break;
     }
     case 2: // A stand-alone acknowledgement.

@@ -30,12 +30,15 @@ namespace RemoteSessionManagerDetail
 
 constexpr uint32_t SessionCountGauge = 25;
 constexpr uint32_t ListSizeGauge = 26;
-constexpr uint32_t SessionTypeGauge = 27;
-constexpr uint32_t SessionTypeGauges = 7;
-constexpr uint32_t DirectionGauge = 34;
-constexpr uint32_t DirectionGauges = 3;
-constexpr uint32_t ConnectionKindGauge = 37;
-constexpr uint32_t ConnectionKindGauges = 4;
+// One gauge per value, from the first; values beyond the range move none.
+struct GaugeRange
+{
+  uint32_t first;
+  uint32_t count;
+};
+constexpr GaugeRange SessionTypeGauges{27, 7};
+constexpr GaugeRange DirectionGauges{34, 3};
+constexpr GaugeRange ConnectionKindGauges{37, 4};
 constexpr int32_t ClearAllReason = 10;
 constexpr uint32_t ClearAllBackstopSeconds = 30;
 
@@ -115,6 +118,12 @@ void MoveGauge(uint32_t gauge, bool up)
     else
       statistics->DecreaseGauge(gauge);
   }
+}
+
+void MoveGauge(GaugeRange range, uint64_t value, bool up)
+{
+  if (value < range.count)
+    MoveGauge(range.first + static_cast<uint32_t>(value), up);
 }
 
 bool IsSparedByClearAll(const IRemoteSession& session)
@@ -438,38 +447,32 @@ int64_t RemoteSessionManager::CountSessionDestroyed()
 
 void RemoteSessionManager::CountSessionType(uint64_t type)
 {
-  if (type < SessionTypeGauges)
-    MoveGauge(SessionTypeGauge + static_cast<uint32_t>(type), true);
+  MoveGauge(SessionTypeGauges, type, true);
 }
 
 void RemoteSessionManager::UncountSessionType(uint64_t type)
 {
-  if (type < SessionTypeGauges)
-    MoveGauge(SessionTypeGauge + static_cast<uint32_t>(type), false);
+  MoveGauge(SessionTypeGauges, type, false);
 }
 
 void RemoteSessionManager::CountDirection(uint64_t direction)
 {
-  if (direction < DirectionGauges)
-    MoveGauge(DirectionGauge + static_cast<uint32_t>(direction), true);
+  MoveGauge(DirectionGauges, direction, true);
 }
 
 void RemoteSessionManager::UncountDirection(uint64_t direction)
 {
-  if (direction < DirectionGauges)
-    MoveGauge(DirectionGauge + static_cast<uint32_t>(direction), false);
+  MoveGauge(DirectionGauges, direction, false);
 }
 
 void RemoteSessionManager::CountConnectionKind(uint32_t kind)
 {
-  if (kind < ConnectionKindGauges)
-    MoveGauge(ConnectionKindGauge + kind, true);
+  MoveGauge(ConnectionKindGauges, kind, true);
 }
 
 void RemoteSessionManager::UncountConnectionKind(uint32_t kind)
 {
-  if (kind < ConnectionKindGauges)
-    MoveGauge(ConnectionKindGauge + kind, false);
+  MoveGauge(ConnectionKindGauges, kind, false);
 }
 
 const std::wstring& RemoteSessionManager::TcpText()

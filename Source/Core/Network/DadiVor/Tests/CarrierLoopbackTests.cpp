@@ -6,10 +6,10 @@
 #include "Core/Network/DadiVor/Connection/PortIndex.h"
 #include "Core/Network/DadiVor/Tcp/CTcpConnection.h"
 #include "Core/Network/DadiVor/Tests/CarrierTestSupport.h"
+#include "Core/Network/DadiVor/Tests/LoopbackTestSupport.h"
 #include "TestSupport/WaitUntil.h"
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/address.hpp>
 
 #include <gtest/gtest.h>
 
@@ -47,23 +47,9 @@ struct TcpCarrierSide
 
 TEST(CarrierLoopback, TwoCarriersExchangeAcknowledgeAndEndCleanlyOverTcp)
 {
-  boost::asio::io_context context;
-  boost::asio::ip::tcp::acceptor acceptor(
-      context, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
   TcpCarrierSide outgoing(kxdadivor::Dir_Outgoing);
   TcpCarrierSide incoming(kxdadivor::Dir_Incoming);
-
-  std::atomic<int> connected{0};
-  outgoing.connection->Connect(
-      "127.0.0.1", acceptor.local_endpoint().port(), boost::none,
-      [&connected](kxdadivor::ConnectResult result) {
-        if (result == kxdadivor::ConnectResult::Connected)
-          ++connected;
-      },
-      5);
-  acceptor.accept(incoming.connection->GetSocket());
-  incoming.connection->HandleAccept();
-  ASSERT_TRUE(zeliotest::WaitUntil([&] { return connected == 1; }));
+  ASSERT_TRUE(ConnectOverLoopback(*outgoing.connection, *incoming.connection));
   outgoing.carrier->StartRead();
 
   // Small and large commands both ways, each with both handlers.

@@ -13,10 +13,10 @@
 #include "Core/Network/DadiVor/RemoteSession/IProcessCommandHandler.h"
 #include "Core/Network/DadiVor/Tcp/CTcpConnection.h"
 #include "Core/Network/DadiVor/Tests/CarrierTestSupport.h"
+#include "Core/Network/DadiVor/Tests/LoopbackTestSupport.h"
 #include "TestSupport/WaitUntil.h"
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/address.hpp>
 
 #include <gtest/gtest.h>
 
@@ -122,22 +122,9 @@ kxhelper::CCommand BucketPacket(uint32_t packetId, bool last)
 
 TEST(ProcessCommandHandlerLoopback, SessionsIdentifyExchangeAndEndOverTcp)
 {
-  boost::asio::io_context context;
-  boost::asio::ip::tcp::acceptor acceptor(
-      context, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
   Side outgoing(kxdadivor::Dir_Outgoing, 91);
   Side incoming(kxdadivor::Dir_Incoming, 92);
-  std::atomic<int> connected{0};
-  outgoing.connection->Connect(
-      "127.0.0.1", acceptor.local_endpoint().port(), boost::none,
-      [&connected](kxdadivor::ConnectResult result) {
-        if (result == kxdadivor::ConnectResult::Connected)
-          ++connected;
-      },
-      5);
-  acceptor.accept(incoming.connection->GetSocket());
-  incoming.connection->HandleAccept();
-  ASSERT_TRUE(zeliotest::WaitUntil([&] { return connected == 1; }));
+  ASSERT_TRUE(ConnectOverLoopback(*outgoing.connection, *incoming.connection));
   outgoing.carrier->StartRead();
 
   // Both identify; the incoming side answers with the session ID it made.

@@ -10,11 +10,11 @@
 #include "Core/Network/DadiVor/RemoteSession/RemoteSessionManager.h"
 #include "Core/Network/DadiVor/Tcp/CTcpConnection.h"
 #include "Core/Network/DadiVor/Tests/CarrierTestSupport.h"
+#include "Core/Network/DadiVor/Tests/LoopbackTestSupport.h"
 #include "Core/Network/DadiVor/Tests/RemoteSessionTestSupport.h"
 #include "TestSupport/WaitUntil.h"
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/address.hpp>
 #include <boost/make_shared.hpp>
 
 #include <gtest/gtest.h>
@@ -182,22 +182,9 @@ struct LoopbackSide
 
 TEST(RemoteSessionLoopback, TwoSessionsIdentifyExchangeAndEndOverTcp)
 {
-  boost::asio::io_context context;
-  boost::asio::ip::tcp::acceptor acceptor(
-      context, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
   LoopbackSide outgoing(kxdadivor::Dir_Outgoing);
   LoopbackSide incoming(kxdadivor::Dir_Incoming);
-  std::atomic<int> connected{0};
-  outgoing.connection->Connect(
-      "127.0.0.1", acceptor.local_endpoint().port(), boost::none,
-      [&connected](kxdadivor::ConnectResult result) {
-        if (result == kxdadivor::ConnectResult::Connected)
-          ++connected;
-      },
-      5);
-  acceptor.accept(incoming.connection->GetSocket());
-  incoming.connection->HandleAccept();
-  ASSERT_TRUE(zeliotest::WaitUntil([&] { return connected == 1; }));
+  ASSERT_TRUE(ConnectOverLoopback(*outgoing.connection, *incoming.connection));
   outgoing.carrier->StartRead();
 
   // Each side identifies itself; the incoming side answers with the session ID.
@@ -281,7 +268,9 @@ TEST(RemoteSessionLoopback, TwoSessionsIdentifyExchangeAndEndOverTcp)
     EXPECT_TRUE(side->session->IsDeactivationComplete());
     EXPECT_EQ(side->session->GetRemoteAddress(CarrierType::Router), boost::asio::ip::make_address("127.0.0.1"));
   }
-  EXPECT_EQ(kxdadivor::RemoteSessionManager::FindRemoteSessionBySessionID(id.first, id.second), nullptr);
+  // The session leaves the register just after its handler hears of the end, on its own strand.
+  EXPECT_TRUE(zeliotest::WaitUntil(
+      [&] { return kxdadivor::RemoteSessionManager::FindRemoteSessionBySessionID(id.first, id.second) == nullptr; }));
   EXPECT_TRUE(
       zeliotest::WaitUntil([&] { return outgoing.connection->IsClosing() && incoming.connection->IsClosing(); }));
 }
