@@ -298,9 +298,11 @@ TEST_F(StoredDataKeyLowLevel, RsaAndPasswordKeysWrapAccountKeys)
   const uint64_t dataCopy = lowLevel->ImportKey(copy, lowLevel->ExportSecretKey(account, data, CBC), CBC);
   EXPECT_EQ(lowLevel->DecryptData(dataCopy, lowLevel->EncryptData(data, Bytes("x"), GCM), GCM), Bytes("x"));
 
-  // Another password does not unwrap it.
+  // Another password does not unwrap it: the padding check refuses it (2), or, one time in 256
+  // when the wrong key still gives valid CBC padding, the unwrapped key is refused (3).
   const uint64_t wrongSecret = lowLevel->CreatePasswordKey(L"correct horse!");
-  EXPECT_EQ(CryptoFailureOf([&] { lowLevel->ImportKey(wrongSecret, wrapped, CBC); }).code, 2);
+  const int code = CryptoFailureOf([&] { lowLevel->ImportKey(wrongSecret, wrapped, CBC); }).code;
+  EXPECT_TRUE(code == 2 || code == 3) << code;
 }
 
 TEST_F(StoredDataKeyLowLevel, PublicImportTakesOnlyRsaPublicWrappingKeys)

@@ -208,13 +208,16 @@ TEST(EncryptedStoredValue, DamagedItemsLoadAsNothingNeverAsEmpty)
                                L"CStorageEncrypted::LoadCryptedByteArray(): invalid length"));
   EXPECT_FALSE(storage.LoadCryptedString(L"Odd", NameKey));
 
-  // A name-keyed item cut short, or with its last block altered, fails its padding check.
+  // A name-keyed item cut short, or with its padding byte altered, fails its padding check.
   storage.SaveCryptedString(L"Secret", L"password", NameKey);
   Bytes stored = Stored(storage, L"Secret");
   storage.SaveByteArray(L"Short", kxhelper::MakeByteArrayTuple(Bytes(stored.begin(), stored.begin() + 16)));
   EXPECT_FALSE(storage.LoadCryptedString(L"Short", NameKey));
   EXPECT_TRUE(capture.ContainsSubstring(L"CStorageEncrypted::DecryptByteArray exception: DecryptByteArrayWithPadding"));
-  stored.back() ^= 0x5a;
+  // In CBC the last byte of the block before the last one turns the padding byte into 0x4a..0x5f
+  // for certain: never valid padding (a changed last block would pass by chance one time in 256).
+  ASSERT_GE(stored.size(), 32u);
+  stored[stored.size() - 17] ^= 0x5a;
   storage.SaveByteArray(L"Secret", kxhelper::MakeByteArrayTuple(stored));
   EXPECT_FALSE(storage.LoadCryptedString(L"Secret", NameKey));
   EXPECT_FALSE(storage.LoadCryptedByteArray(L"Secret", NameKey));
