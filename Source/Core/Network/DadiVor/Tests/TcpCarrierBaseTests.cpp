@@ -260,6 +260,11 @@ TEST(TcpCarrierBase, ASendCacheBeyondTheBoundEndsARoutingSessionsCarrier)
   EXPECT_TRUE(log.ContainsSubstring(L"SendCache reached size limit, SendCache: 25 (26214400 Bytes)"));
   // The second write still reaches the (stopped) connection; complete it so nothing stays held.
   ASSERT_TRUE(zeliotest::WaitUntil([&] { return test.connection->GetWritten().size() == 25 * (payload.size() + 24); }));
+  // A failed write may start another one: later writes complete at once, none stays held (the
+  // held completions hold the carrier).
+  test.connection->HoldWrites(false);
+  test.connection->ReleaseHeldWrites(boost::asio::error::operation_aborted);
+  test.Settle();
   test.connection->ReleaseHeldWrites(boost::asio::error::operation_aborted);
 }
 

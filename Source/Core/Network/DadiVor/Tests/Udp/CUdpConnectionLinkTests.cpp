@@ -246,7 +246,8 @@ TEST_F(CUdpConnectionLink, HeartbeatDeclaresASilentPeerLost)
   EXPECT_TRUE(a.connection->IsHeartbeatLost());
   EXPECT_EQ(reports, 3); // 8, 12 and 16 s
   EXPECT_TRUE(log.Contains(L"UdpConnection[" + std::to_wstring(a.connection->GetID()) + L"]: Lost Heartbeat"));
-  EXPECT_GT(relay.Dropped(), 0u);
+  // The relay drops on its own thread.
+  EXPECT_TRUE(WaitUntil([&] { return relay.Dropped() > 0; }));
 }
 
 } // namespace CUdpConnectionLinkTests
