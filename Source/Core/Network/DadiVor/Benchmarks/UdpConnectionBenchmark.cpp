@@ -4,6 +4,7 @@
 // buffer made for a command and released beside one made with new and deleted; and the pool's
 // own take and return beside new and delete of a buffer of the same size class.
 
+#include "Core/Helper/AsyncWrapper/DefaultIOService.h"
 #include "Core/Helper/ByteArray/ByteWriter.h"
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
@@ -22,6 +23,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -67,7 +69,36 @@ unsigned short Port(kxdadivor::CUdpConnection& connection)
   return connection.GetSocket().LocalEndpoint(error).port();
 }
 
-// Datagrams per second from A to B; what the loopback drops is simply not counted.
+// Both pairs run the same way: the receiving side on the process-wide I/O service threads, the
+// sending side on the benchmark's thread, which keeps at most Window datagrams sent and not yet
+// received and spins (no sleep) while the window is full. What the loopback drops is simply not
+// counted; a window lost there would stall the loop, so it gives up after 100 ms without progress.
+template <typename SendOne>
+double Rate(const std::atomic<uint32_t>& received, SendOne sendOne)
+{
+  uint32_t sent = 0;
+  const auto start = std::chrono::steady_clock::now();
+  auto last = start;
+  uint32_t lastReceived = 0;
+  while (received < Count * 9 / 10)
+  {
+    while (sent < Count && sent - std::min<uint32_t>(received, sent) < Window)
+      sendOne(++sent);
+    const uint32_t now = received;
+    if (now != lastReceived)
+    {
+      lastReceived = now;
+      last = std::chrono::steady_clock::now();
+    }
+    else if (std::chrono::steady_clock::now() - last > std::chrono::milliseconds(100))
+      break;
+    std::this_thread::yield();
+  }
+  const double seconds = std::chrono::duration<double>(last - start).count();
+  return seconds > 0 ? received / seconds : 0;
+}
+
+// Datagrams per second from A to B.
 double ConnectionRate(int32_t version)
 {
   auto a = kxdadivor::CUdpConnection::PlcFactory(kxhelper::IPProtocolIPv4);
@@ -89,33 +120,9 @@ double ConnectionRate(int32_t version)
   b->StartTransmissionControl();
   a->StartRead();
   b->StartRead();
-  // The same window as the plain sockets: at most 256 datagrams sent and not yet delivered.
-  uint32_t sent = 0;
-  const auto start = std::chrono::steady_clock::now();
-  auto last = start;
-  uint32_t lastReceived = 0;
-  while (carrierB->received < Count * 9 / 10 && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
-  {
-    while (sent < Count && sent - std::min<uint32_t>(carrierB->received, sent) < Window)
-    {
-      ++sent;
-      a->SendData(a->GetBufferFactory()->MakeBuffer(Command(sent)), kxdadivor::SendCallbacks{});
-    }
-    // A window lost on the loopback would stall the loop: give up on it after 100 ms.
-    const auto now = std::chrono::steady_clock::now();
-    if (carrierB->received != lastReceived)
-    {
-      lastReceived = carrierB->received;
-      last = now;
-    }
-    else if (now - last > std::chrono::milliseconds(100))
-      break;
-    std::this_thread::sleep_for(std::chrono::microseconds(50));
-  }
-  // Give the last datagrams a moment to land.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double rate = carrierB->received / seconds;
+  const double rate = Rate(carrierB->received, [&](uint32_t number) {
+    a->SendData(a->GetBufferFactory()->MakeBuffer(Command(number)), kxdadivor::SendCallbacks{});
+  });
   a->Close(false);
   b->Close(false);
   while (!a->IsClosing() || !b->IsClosing() || a->GetParentCarrier() || b->GetParentCarrier())
@@ -126,40 +133,42 @@ double ConnectionRate(int32_t version)
 double RawRate()
 {
   using boost::asio::ip::udp;
-  boost::asio::io_context io;
+  boost::asio::io_context& io = kxasyncwrapper::GetDefaultIOService();
   udp::socket a(io, udp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
   udp::socket b(io, udp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
   // The receive buffer of the connections' native sockets.
   b.set_option(boost::asio::socket_base::receive_buffer_size(0x100000));
+  const udp::endpoint to = b.local_endpoint();
   const std::vector<unsigned char> datagram(Datagram, 0x55);
   std::vector<unsigned char> in(65536);
   udp::endpoint from;
-  uint32_t received = 0;
+  std::atomic<uint32_t> received{0};
+  std::atomic<bool> stopping{false};
+  std::atomic<bool> stopped{false};
+  // One receive outstanding at a time, re-armed by its own completion, so the socket needs no
+  // strand; it stops re-arming once asked, and the benchmark's thread nudges it with datagrams
+  // until it has.
   std::function<void()> receive = [&] {
     b.async_receive_from(boost::asio::buffer(in), from, [&](const boost::system::error_code& e, size_t) {
       if (!e)
-      {
         ++received;
-        receive();
+      if (e || stopping)
+      {
+        stopped = true;
+        return;
       }
+      receive();
     });
   };
   receive();
-  uint32_t sent = 0;
-  const auto start = std::chrono::steady_clock::now();
-  while (received < Count * 9 / 10 && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+  const double rate = Rate(received, [&](uint32_t) { a.send_to(boost::asio::buffer(datagram), to); });
+  stopping = true;
+  while (!stopped)
   {
-    while (sent < Count && sent - received < Window)
-    {
-      a.send_to(boost::asio::buffer(datagram), b.local_endpoint());
-      ++sent;
-    }
-    if (sent == Count && io.poll() == 0)
-      break;
-    io.poll();
+    a.send_to(boost::asio::buffer(datagram), to);
+    std::this_thread::yield();
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return received / seconds;
+  return rate;
 }
 
 // Argument: -1 the initial transmission control, 1 version 2.

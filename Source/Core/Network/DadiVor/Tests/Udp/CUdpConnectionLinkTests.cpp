@@ -7,6 +7,7 @@
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
 #include "Core/Network/DadiVor/Settings/AsioSettings.h"
+#include "Core/Network/DadiVor/Tests/CarrierTestSupport.h"
 #include "Core/Network/DadiVor/Tests/FakeRemoteSession.h"
 #include "Core/Network/DadiVor/Tests/LossyLink.h"
 #include "Core/Network/DadiVor/Tests/UdpConnectionTestSupport.h"
@@ -146,6 +147,29 @@ TEST_F(CUdpConnectionLink, LayoutsCrossTheWireWithTheirTags)
       ASSERT_EQ(bodies[1].size(), 10u);
       EXPECT_EQ(bodies[1][2], kxhelper::CMD_MEETING_CONTROL);
     }
+  }
+}
+
+// Under loss control the receive cache unwraps protected commands: the carrier gets types 57 and
+// 117 as they were sent, in their order, not the type-112 wrapper.
+TEST_F(CUdpConnectionLink, LossControlDeliversProtectedCommandsUnwrapped)
+{
+  const Bytes payload{1, 2, 3, 4, 5};
+  for (const int32_t version : {0, 1})
+  {
+    SCOPED_TRACE(version);
+    End a(true), b(true);
+    a.connection->UsePacketLossControl(version);
+    b.connection->UsePacketLossControl(version);
+    a.Start(LocalPort(*b.connection), b.connection->GetOwnTag());
+    b.Start(LocalPort(*a.connection), a.connection->GetOwnTag());
+    a.Send(kxhelper::CCommand(kxhelper::CMD_MEETING_CONTROL, payload.data(), payload.size()));
+    a.Send(kxhelper::CCommand(kxhelper::CMD_DATA_BUCKET_STREAM_ACK, payload.data(), payload.size()));
+    ASSERT_TRUE(WaitUntil([&] { return b.carrier->Bodies().size() == 2; }));
+    // Type 57 travels with its payload scrambled, as over TCP.
+    EXPECT_EQ(b.carrier->Bodies(),
+              (std::vector<Bytes>{DadiVorTests::FrameV1(kxhelper::CMD_MEETING_CONTROL, payload),
+                                  DadiVorTests::FrameV1(kxhelper::CMD_DATA_BUCKET_STREAM_ACK, payload)}));
   }
 }
 

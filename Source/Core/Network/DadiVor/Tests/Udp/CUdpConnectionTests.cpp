@@ -385,6 +385,40 @@ TEST_F(CUdpConnectionTest, DisabledHeartbeatStartsNothing)
   EXPECT_EQ(m_Socket->SentCount(), 1u);
 }
 
+// The stability callback holds the carrier, which holds the connection: once the connection has
+// closed it keeps neither a callback given before the close nor one given after it.
+TEST_F(CUdpConnectionTest, ClosedConnectionKeepsNoStabilityCallback)
+{
+  struct Holder
+  {
+    boost::shared_ptr<CUdpConnection> connection;
+  };
+  for (const bool beforeClose : {true, false})
+  {
+    SCOPED_TRACE(beforeClose ? "given before the close" : "given after the close");
+    if (!beforeClose)
+      SetUp(); // a fresh connection for the second case
+    auto holder = std::make_shared<Holder>();
+    holder->connection = m_Connection;
+    const std::weak_ptr<Holder> weak = holder;
+    const auto give = [&] { m_Connection->SetStabilityCallback([holder](bool) {}); };
+    if (beforeClose)
+    {
+      give();
+      ASSERT_TRUE(WaitUntil([this] { return m_Timers->PendingWaitCount() > 0; }));
+    }
+    m_Connection->Close(false);
+    ASSERT_TRUE(WaitUntil([this] { return m_Connection->IsClosing() && m_Connection->GetParentCarrier() == nullptr; }));
+    if (!beforeClose)
+      give();
+    holder.reset();
+    m_Connection.reset();
+    m_Socket = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return weak.expired(); }));
+    EXPECT_EQ(m_Timers->PendingWaitCount(), 0u);
+  }
+}
+
 // The hole puncher's connection starts with legacy buffers; the switch to packet-loss control
 // brings PLC buffers (protected for type 57) and the transmission control of the version asked.
 TEST(CUdpConnection, PacketLossControlReplacesLegacyBuffersAndControl)

@@ -14,6 +14,7 @@
 #include "Core/Network/DadiVor/Tests/FakeRemoteSession.h"
 #include "Core/Network/DadiVor/Tests/FakeUdpCmdBufferFactory.h"
 #include "Core/Network/DadiVor/Tests/FakeUdpConnection.h"
+#include "Core/Network/DadiVor/Udp/Connection/CUdpConnection.h"
 #include "Core/Network/DadiVor/Udp/Connection/UdpFirewallConsideration.h"
 #include "Core/Network/DadiVor/Udp/Creator/UdpConnectionCreatorBackend.h"
 #include "Core/Network/DadiVor/Udp/Socket/NativeUdpSocket.h"
@@ -402,6 +403,45 @@ TEST(EmergingUdpConnection, CloseIfNotAdoptedSparesAnAdoptedConnection)
   test.emerging->CloseIfNotAdopted();
   test.OnStrand([] {});
   EXPECT_EQ(test.connection->Closes().size(), 1u);
+}
+
+// Over a real connection with the PLC factory, commands of types 57 and 117 leave in the protected
+// layout: a 20-byte header whose wrapper (type 112) counts the command and the 4-byte global id;
+// other commands keep the 11-byte header.
+TEST(EmergingUdpConnection, SendToWrapsProtectedCommandTypesOfThePlcFactory)
+{
+  struct Case
+  {
+    uint16_t type;
+    size_t header;
+  };
+  const Case cases[] = {{kxhelper::CMD_MEETING_CONTROL, 20},
+                        {kxhelper::CMD_DATA_BUCKET_STREAM_ACK, 20},
+                        {kxhelper::CMD_UDPFLOWCONTROL, 11}};
+  const auto connection = kxdadivor::CUdpConnection::PlcFactory(kxhelper::IPProtocolIPv4);
+  const auto session = boost::make_shared<DadiVorTests::FakeRemoteSession>();
+  const auto emerging = boost::make_shared<EmergingUdpConnection>(connection, session);
+  boost::asio::io_context io;
+  udp::socket peer(io, udp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
+  const std::vector<unsigned char> payload(35, 0x5A);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.type);
+    emerging->SendTo(kxhelper::CCommand(c.type, payload.data(), payload.size()), peer.local_endpoint(), 0);
+    std::vector<unsigned char> datagram(2000);
+    udp::endpoint sender;
+    datagram.resize(peer.receive_from(boost::asio::buffer(datagram), sender));
+    const std::vector<unsigned char> framed = DadiVorTests::FrameV1(c.type, payload);
+    ASSERT_EQ(datagram.size(), c.header + framed.size());
+    EXPECT_EQ(std::vector<unsigned char>(datagram.begin() + c.header, datagram.end()), framed);
+    if (c.header == 20)
+    {
+      EXPECT_EQ(datagram[13], 112);
+      EXPECT_EQ(datagram[14] | datagram[15] << 8, framed.size() + 4);
+    }
+  }
+  connection->Close(false);
+  EXPECT_TRUE(zeliotest::WaitUntil([&] { return connection->IsClosing(); }));
 }
 
 TEST(UdpConnectionCreatorBackend, FinishConnectionEndsTheSetUpAndReportsTheConnection)

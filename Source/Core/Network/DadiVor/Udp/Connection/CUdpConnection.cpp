@@ -269,14 +269,18 @@ void CUdpConnection::StartHeartbeat(const HeartbeatStatusCallback& callback)
 {
   if (m_HeartbeatDisabled)
     return;
-  {
-    std::lock_guard<std::mutex> lock(m_CallbackMutex);
-    m_HeartbeatStatusCallback = callback;
-  }
   // The heartbeat starts, ticks and stops on the strand. Its functions hold the connection
-  // weakly: the heartbeat belongs to the connection and must not keep it.
+  // weakly: the heartbeat belongs to the connection and must not keep it. The status callback
+  // holds the carrier, which holds this connection: a closed connection (closing runs on the
+  // strand too) neither keeps it nor starts a heartbeat.
   const boost::shared_ptr<CUdpConnection> connection = SharedThis();
-  DispatchOnStrand([connection] {
+  DispatchOnStrand([connection, callback] {
+    if (connection->IsClosing())
+      return;
+    {
+      std::lock_guard<std::mutex> lock(connection->m_CallbackMutex);
+      connection->m_HeartbeatStatusCallback = callback;
+    }
     const boost::weak_ptr<CUdpConnection> weak = connection;
     connection->m_TransmissionControl->StartHeartbeat(
         [weak] {
