@@ -169,8 +169,11 @@ TEST(UdpCarrier, DirectCarrierHoldsItsTrafficUntilTheRouterCarrierIsAcknowledged
   // An urgent command bypasses the hold-back; its acknowledged handler still runs, once.
   Completion urgentSent, urgentAcknowledged;
   test.carrier->SendCmd(UrgentCommand(), urgentSent.Handler(), urgentAcknowledged.Handler());
-  ASSERT_TRUE(zeliotest::WaitUntil([&] { return urgentAcknowledged.Count() == 1; }));
+  // Both completions are posted; either may run first.
+  ASSERT_TRUE(zeliotest::WaitUntil([&] { return urgentAcknowledged.Count() == 1 && urgentSent.Count() == 1; }));
+  test.Settle();
   EXPECT_EQ(urgentSent.Count(), 1);
+  EXPECT_EQ(urgentAcknowledged.Count(), 1);
   EXPECT_FALSE(urgentAcknowledged.Error());
   EXPECT_EQ(test.connection->Singles().size(), 1u);
   test.Settle();
