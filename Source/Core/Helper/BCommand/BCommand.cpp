@@ -961,7 +961,8 @@ ByteArrayTuple BCommand::Serialize() const
 
 void BCommand::SerializeRange(unsigned char* destination, uint64_t offset, uint64_t count) const
 {
-  CheckSerializable(false);
+  // Routed commands serialize through here chunk by chunk: a broken slot is logged as Serialize logs it.
+  CheckSerializable(true);
   if (count == 0)
     return;
   BCommandDetail::WalkByteForm(m_CommandType, m_Params, BCommandDetail::RangeWriter{destination, offset, count});

@@ -25,6 +25,60 @@ namespace RouterCmdDetail
 
 constexpr uint64_t MaxDumpedContent = 2048;
 
+// Cuts a content of the given length into chunks. fill(destination, offset, count) writes the
+// content bytes [offset, offset + count) straight into a chunk, so the content needs no
+// contiguous copy of its own. The ids are taken only once every chunk is filled: a fill that
+// throws leaves the counter and the acknowledgement map as they were.
+template <typename Fill>
+std::vector<kxhelper::CCommand> ChunkContent(uint64_t length, Fill&& fill, uint32_t TargetID, uint32_t SenderID,
+                                             uint16_t CommandType, std::chrono::milliseconds timeout,
+                                             const kxhelper::RCmdAckMap::AckHandler& handler, uint32_t maxChunkSize)
+{
+  using kxhelper::tRouterCmd;
+  const uint32_t chunkSize = std::min(std::max(maxChunkSize, RouterCmd::MinChunkSize), RouterCmd::MaxChunkSize);
+  // An empty content still goes as one empty chunk: with none, the acknowledgement would wait
+  // under an id that belongs to someone else's command.
+  const uint64_t count = std::max<uint64_t>(1, (length + chunkSize - 1) / chunkSize);
+  if (count > std::numeric_limits<uint32_t>::max())
+    throw kxstd::CException("RouterCmd::ChunkPayload(): content too long");
+
+  std::vector<kxhelper::CCommand> chunks;
+  chunks.reserve(static_cast<size_t>(count));
+  uint64_t offset = 0;
+  for (uint64_t i = 0; i < count; ++i)
+  {
+    const uint64_t k = std::min<uint64_t>(length - offset, chunkSize);
+    kxhelper::CCommand chunk(kxhelper::CMD_ROUTERCMD);
+    chunk.AllocateData(tRouterCmd::Size + k);
+    if (k != 0)
+      fill(chunk.GetData() + tRouterCmd::Size, offset, k);
+    chunks.push_back(std::move(chunk));
+    offset += k;
+  }
+
+  const uint32_t firstId = kxhelper::RCmdAckMap::ReserveCommandIDs(static_cast<uint32_t>(count));
+  for (uint64_t i = 0; i < count; ++i)
+  {
+    kxhelper::CCommand& chunk = chunks[static_cast<size_t>(i)];
+    tRouterCmd header;
+    header.CommandType = CommandType;
+    header.SenderID = SenderID;
+    header.TargetID = TargetID;
+    header.CommandID = static_cast<uint32_t>(firstId + i);
+    header.lengthOfData = static_cast<uint16_t>(chunk.length - tRouterCmd::Size);
+    if (i == 0)
+      header.flags |= tRouterCmd::FirstChunk;
+    if (i + 1 == count)
+      header.flags |= handler ? (tRouterCmd::LastChunk | tRouterCmd::SenderWaits | tRouterCmd::AnswerWithAck)
+                              : tRouterCmd::LastChunk;
+    header.Write(chunk.GetData());
+  }
+
+  if (handler)
+    kxhelper::RCmdAckMap::AddAckHandler(static_cast<uint32_t>(firstId + count - 1), TargetID, handler, timeout);
+  return chunks;
+}
+
 } // namespace RouterCmdDetail
 
 kxhelper::ByteBudget& RouterCmd::GetProcessBudget()
@@ -293,8 +347,13 @@ std::vector<kxhelper::CCommand> RouterCmd::SerializeBCmdRaw(const kxhelper::BCom
                                                             const kxhelper::RCmdAckMap::AckHandler& handler,
                                                             std::chrono::milliseconds timeout, uint32_t maxChunkSize)
 {
-  return ChunkPayload(command.Serialize(), TargetID, SenderID, kxhelper::tRouterCmd::ContentBCommand, timeout, handler,
-                      maxChunkSize);
+  // The chunks take the serialized form straight from the command's parameters.
+  return RouterCmdDetail::ChunkContent(
+      command.GetSerializedSize(),
+      [&command](unsigned char* destination, uint64_t offset, uint64_t count) {
+        command.SerializeRange(destination, offset, count);
+      },
+      TargetID, SenderID, kxhelper::tRouterCmd::ContentBCommand, timeout, handler, maxChunkSize);
 }
 
 std::vector<unsigned char> RouterCmd::MakeCCommandRecords(const std::vector<kxhelper::CCommand>& commands)
@@ -320,7 +379,13 @@ std::vector<kxhelper::CCommand> RouterCmd::SerializeCCmds(const std::vector<kxhe
   const std::vector<unsigned char> records = MakeCCommandRecords(commands);
   const uint16_t kind =
       commands.size() == 1 ? kxhelper::tRouterCmd::ContentCCommand : kxhelper::tRouterCmd::ContentCCommands;
-  return ChunkPayload(kxhelper::MakeByteArrayTuple(records), TargetID, SenderID, kind, timeout, handler, maxChunkSize);
+  const unsigned char* source = records.data();
+  return RouterCmdDetail::ChunkContent(
+      records.size(),
+      [source](unsigned char* destination, uint64_t offset, uint64_t count) {
+        std::memcpy(destination, source + offset, static_cast<size_t>(count));
+      },
+      TargetID, SenderID, kind, timeout, handler, maxChunkSize);
 }
 
 std::vector<kxhelper::CCommand> RouterCmd::ChunkPayload(const kxhelper::ByteArrayTuple& bytes, uint32_t TargetID,
@@ -329,47 +394,14 @@ std::vector<kxhelper::CCommand> RouterCmd::ChunkPayload(const kxhelper::ByteArra
                                                         const kxhelper::RCmdAckMap::AckHandler& handler,
                                                         uint32_t maxChunkSize)
 {
-  using kxhelper::tRouterCmd;
-  const uint32_t chunkSize = std::min(std::max(maxChunkSize, MinChunkSize), MaxChunkSize);
   const uint64_t length = bytes.get<1>() ? bytes.get<0>() : 0;
   const unsigned char* source = bytes.get<1>().get();
-  // An empty content still goes as one empty chunk: with none, the acknowledgement would wait
-  // under an id that belongs to someone else's command.
-  const uint64_t count = std::max<uint64_t>(1, (length + chunkSize - 1) / chunkSize);
-  if (count > std::numeric_limits<uint32_t>::max())
-    throw kxstd::CException("RouterCmd::ChunkPayload(): content too long");
-
-  std::vector<kxhelper::CCommand> chunks;
-  chunks.reserve(static_cast<size_t>(count));
-  const uint32_t firstId = kxhelper::RCmdAckMap::ReserveCommandIDs(static_cast<uint32_t>(count));
-  uint64_t offset = 0;
-  for (uint64_t i = 0; i < count; ++i)
-  {
-    const uint16_t k = static_cast<uint16_t>(std::min<uint64_t>(length - offset, chunkSize));
-    tRouterCmd header;
-    header.CommandType = CommandType;
-    header.SenderID = SenderID;
-    header.TargetID = TargetID;
-    header.CommandID = static_cast<uint32_t>(firstId + i);
-    header.lengthOfData = k;
-    if (i == 0)
-      header.flags |= tRouterCmd::FirstChunk;
-    if (i + 1 == count)
-      header.flags |= handler ? (tRouterCmd::LastChunk | tRouterCmd::SenderWaits | tRouterCmd::AnswerWithAck)
-                              : tRouterCmd::LastChunk;
-
-    kxhelper::CCommand chunk(kxhelper::CMD_ROUTERCMD);
-    chunk.AllocateData(tRouterCmd::Size + k);
-    header.Write(chunk.GetData());
-    if (k != 0)
-      std::memcpy(chunk.GetData() + tRouterCmd::Size, source + offset, k);
-    chunks.push_back(std::move(chunk));
-    offset += k;
-  }
-
-  if (handler)
-    kxhelper::RCmdAckMap::AddAckHandler(static_cast<uint32_t>(firstId + count - 1), TargetID, handler, timeout);
-  return chunks;
+  return RouterCmdDetail::ChunkContent(
+      length,
+      [source](unsigned char* destination, uint64_t offset, uint64_t count) {
+        std::memcpy(destination, source + offset, static_cast<size_t>(count));
+      },
+      TargetID, SenderID, CommandType, timeout, handler, maxChunkSize);
 }
 
 } // namespace kxrcmd

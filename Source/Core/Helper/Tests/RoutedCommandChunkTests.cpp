@@ -280,6 +280,48 @@ TEST(RoutedChunkSend, CallbackIsRegisteredUnderTheLastChunkAndTarget)
   EXPECT_EQ(HeaderOf(plain.back()).flags, 2);
 }
 
+TEST(RoutedChunkSend, ChunksCarryTheSerializedFormAcrossParameterBoundaries)
+{
+  // Chunk edges fall inside parameter headers and bytes alike.
+  kxhelper::BCommand command(12);
+  for (uint8_t id = 1; id <= 40; ++id)
+    command.AddParam(id, Pattern(id * 97u).data(), id * 97u);
+  const Bytes serialized = [&] {
+    const kxhelper::ByteArrayTuple tuple = command.Serialize();
+    return Bytes(tuple.get<1>().get(), tuple.get<1>().get() + tuple.get<0>());
+  }();
+  const auto chunks = RouterCmd::SerializeBCmd(command, 1, 2, kxrcmd::AckCallback(), 1h, 1024);
+  ASSERT_EQ(chunks.size(), (serialized.size() + 1023) / 1024);
+  Bytes joined;
+  for (const CCommand& chunk : chunks)
+  {
+    EXPECT_EQ(chunk.length, 24u + HeaderOf(chunk).lengthOfData);
+    joined.insert(joined.end(), chunk.GetData() + 24, chunk.GetData() + chunk.length);
+  }
+  EXPECT_EQ(joined, serialized);
+}
+
+TEST(RoutedChunkSend, CommandTheByteFormCannotDescribeTakesNoIdsAndRegistersNothing)
+{
+  RCmdAckMap::CancelAll(false);
+  kxhelper::BCommand tooMany(1);
+  for (int id = 0; id < 256; ++id)
+    tooMany.AddParamByte(static_cast<uint8_t>(id), 1);
+  const kxhelper::BCommand empty(1);
+  const uint32_t before =
+      HeaderOf(RouterCmd::SerializeBCmd(empty, 1, 2, kxrcmd::AckCallback(), 1h, NoLimit)[0]).CommandID;
+  int calls = 0;
+  EXPECT_THROW(
+      RouterCmd::SerializeBCmd(
+          tooMany, 1, 2, [&](const boost::system::error_code&, const kxhelper::BCommand&) { ++calls; }, 1h, NoLimit),
+      kxstd::CException);
+  const uint32_t after =
+      HeaderOf(RouterCmd::SerializeBCmd(empty, 1, 2, kxrcmd::AckCallback(), 1h, NoLimit)[0]).CommandID;
+  EXPECT_EQ(after, before + 1);
+  RCmdAckMap::CancelAll(false);
+  EXPECT_EQ(calls, 0);
+}
+
 TEST(RoutedChunkSend, FramedCommandRecordsAreScrambledAsOnAConnection)
 {
   const unsigned char ping[] = {0x01, 0x02};
