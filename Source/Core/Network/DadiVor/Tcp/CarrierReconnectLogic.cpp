@@ -78,13 +78,14 @@ bool CarrierReconnectLogic::StartReconnectAsClient(const boost::shared_ptr<Carri
     return true;
   }
   m_RetryTimer->ExpiresFromNow(boost::posix_time::seconds(static_cast<long>(delay)));
-  m_WaitingForRetry = true;
   m_RetryTimer->AsyncWait([this, carrier, host, port, portIndex, protocol, onConnected,
                            proxyOptions](const boost::system::error_code& error) {
     m_WaitingForRetry = false;
     // The carrier owns this logic; the captured pointer keeps both alive until the wait is over.
     StartReconnectAsClientInternal(carrier, host, port, portIndex, protocol, onConnected, proxyOptions, error);
   });
+  // Only once the wait is queued: whoever sees the flag may count on the wait to run.
+  m_WaitingForRetry = true;
   return true;
 }
 
