@@ -108,12 +108,7 @@ MeetingError CachedStream::AddSubscriber(const boost::shared_ptr<IPrioritizedSen
                                          const kxhelper::ParticipantIdentifier& requester, bool notify)
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  MeetingError error = kxcommanddefs::meeting::MeetingError_Success;
-  const boost::shared_ptr<ISubscriber> added =
-      AddToList(m_Subscribers, *m_SubscriberFactory, sender, participant, error);
-  if (added && notify && LockSource())
-    NotifySubscription(*added, participant, requester, true);
-  return error;
+  return AddAndNotify(m_Subscribers, *m_SubscriberFactory, sender, participant, requester, notify);
 }
 
 MeetingError CachedStream::RemoveSubscriber(const boost::shared_ptr<IPrioritizedSender>& sender,

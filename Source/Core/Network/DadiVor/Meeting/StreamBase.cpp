@@ -260,6 +260,18 @@ void StreamBase::NotifySubscription(ISubscriber& subscriber, const kxhelper::Par
   SendToSource(command);
 }
 
+MeetingError StreamBase::AddAndNotify(SubscriberList& list, ISubscriberFactory& factory,
+                                      const boost::shared_ptr<IPrioritizedSender>& sender,
+                                      const kxhelper::ParticipantIdentifier& participant,
+                                      const kxhelper::ParticipantIdentifier& requester, bool notify)
+{
+  MeetingError error = kxcommanddefs::meeting::MeetingError_Success;
+  const boost::shared_ptr<ISubscriber> added = AddToList(list, factory, sender, participant, error);
+  if (added && notify && LockSource())
+    NotifySubscription(*added, participant, requester, true);
+  return error;
+}
+
 void StreamBase::CloseList(SubscriberList& list, MeetingCommandBroadcaster& broadcaster, bool notify)
 {
   if (notify)

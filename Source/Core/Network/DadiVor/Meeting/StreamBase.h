@@ -96,6 +96,11 @@ protected:
   // The notice to the subscriber, then to the source (mutex held).
   void NotifySubscription(ISubscriber& subscriber, const kxhelper::ParticipantIdentifier& participant,
                           const kxhelper::ParticipantIdentifier& requester, bool subscribed);
+  // AddToList, and on success with notify and a source, NotifySubscription (mutex held).
+  kxcommanddefs::meeting::MeetingError AddAndNotify(SubscriberList& list, ISubscriberFactory& factory,
+                                                    const boost::shared_ptr<IPrioritizedSender>& sender,
+                                                    const kxhelper::ParticipantIdentifier& participant,
+                                                    const kxhelper::ParticipantIdentifier& requester, bool notify);
   // The close of a list kind whose source hears of each subscriber (mutex held): each subscriber
   // is told it is unsubscribed, the list is cleared and everybody hears the stream closed.
   void CloseList(SubscriberList& list, MeetingCommandBroadcaster& broadcaster, bool notify);
