@@ -81,6 +81,17 @@ private:
   bool m_Closed = false;
 };
 
+// Runs every handler at once, for harnesses whose code under test runs on its session's strand only.
+class InPlaceStrand : public kxasyncwrapper::IStrand
+{
+public:
+  void Post(std::function<void()>&& handler) override { handler(); }
+  void PostCopy(const std::function<void()>& handler) override { handler(); }
+  void Dispatch(std::function<void()>&& handler) override { handler(); }
+  void DispatchCopy(const std::function<void()>& handler) override { handler(); }
+  bool RunningInThisThread() const override { return true; }
+};
+
 // Timers that never expire and keep no handler.
 class IdleTimer : public kxasyncwrapper::IDeadlineTimer
 {
@@ -114,8 +125,13 @@ struct FuzzSessionOptions
   uint32_t features = 0;
   bool supportsEndSession = false;
   uint64_t number = 1;
+  uint32_t clientID = 5;
+  kxdadivor::SessionType sessionType = kxdadivor::SessionType_RoutingSession;
   std::pair<uint32_t, uint16_t> sessionID{0, 0};
   bool allCarriersStopping = false;
+  uint32_t carrierConnectionType = 1;
+  // Runs every handler at once instead of on the drained strand.
+  bool inPlace = false;
   // Sessions may share a strand that outlives them all; without one, the session makes its own.
   std::shared_ptr<DrainedStrand> strand;
 };
@@ -125,8 +141,8 @@ class FuzzRemoteSession : public kxdadivor::IRemoteSession
 public:
   explicit FuzzRemoteSession(const FuzzSessionOptions& options)
     : m_Strand(options.strand ? options.strand : std::make_shared<DrainedStrand>())
-    , m_Handler(*this)
     , m_Options(options)
+    , m_Handler(*this)
   {
   }
 
@@ -136,8 +152,8 @@ public:
   {
   }
   uint64_t GetRemoteSessionNumber() const override { return m_Options.number; }
-  uint32_t GetClientID() const override { return 5; }
-  kxdadivor::SessionType GetSessionType() const override { return kxdadivor::SessionType_RoutingSession; }
+  uint32_t GetClientID() const override { return m_Options.clientID; }
+  kxdadivor::SessionType GetSessionType() const override { return m_Options.sessionType; }
   kxdadivor::Direction GetDirection() const override { return m_Options.direction; }
   Identification GetIdentification() const override { return Identification(); }
   std::pair<uint32_t, uint16_t> GetSessionID() const override { return m_Options.sessionID; }
@@ -147,7 +163,7 @@ public:
   void SetFeatureFlags(uint32_t flags) override { m_Options.features = flags; }
   bool SupportsEndSession() const override { return m_Options.supportsEndSession; }
   void SetSupportsEndSession(bool value) override { m_Options.supportsEndSession = value; }
-  uint32_t GetCarrierConnectionType() const override { return 1; }
+  uint32_t GetCarrierConnectionType() const override { return m_Options.carrierConnectionType; }
   boost::asio::ip::address GetRemoteAddress(kxhelper::CarrierType) const override { return boost::asio::ip::address(); }
   kxdadivor::IProcessCommandHandler& GetCommandHandler() override { return m_Handler; }
   void ProcessCommand(const kxhelper::CCommand&, kxhelper::CarrierType) override {}
@@ -155,7 +171,12 @@ public:
   {
     ++ended;
   }
-  kxasyncwrapper::IStrand& GetStrand() override { return *m_Strand; }
+  kxasyncwrapper::IStrand& GetStrand() override
+  {
+    if (m_Options.inPlace)
+      return m_InPlaceStrand;
+    return *m_Strand;
+  }
   bool AreAllCarriersStopping() const override { return m_Options.allCarriersStopping; }
 
   DrainedStrand& Strand() { return *m_Strand; }
@@ -164,8 +185,10 @@ public:
 
 private:
   std::shared_ptr<DrainedStrand> m_Strand;
-  kxdadivor::IProcessCommandHandler m_Handler;
+  InPlaceStrand m_InPlaceStrand;
+  // Before the handler: the handler asks for the strand as it is made.
   FuzzSessionOptions m_Options;
+  kxdadivor::IProcessCommandHandler m_Handler;
 };
 
 } // namespace kxdadivorfuzz

@@ -6,13 +6,14 @@
 // client.
 #include "Core/Helper/AsyncWrapper/IDeadlineTimer.h"
 #include "Core/Helper/AsyncWrapper/IDeadlineTimerFactory.h"
-#include "Core/Helper/AsyncWrapper/IStrand.h"
 #include "Core/Helper/BCommand/BCommand.h"
 #include "Core/Helper/ByteArray/LittleEndian.h"
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
 #include "Core/Helper/RoutedCommand/CRCmdAck.h"
 #include "Core/Helper/Std/CException.h"
+#include "Core/Network/DadiVor/Fuzz/FuzzInput.h"
+#include "Core/Network/DadiVor/Fuzz/FuzzRemoteSession.h"
 #include "Core/Network/DadiVor/KeepAlive/CProcessCommandHandlerKeepAlive.h"
 #include "Core/Network/DadiVor/RemoteSession/IRemoteSession.h"
 #include "Core/Network/DadiVor/RemoteSession/ReceivedRouterBCmd.h"
@@ -37,42 +38,6 @@ void Check(bool condition)
   if (!condition)
     std::abort();
 }
-
-class Input
-{
-public:
-  Input(const uint8_t* data, size_t size)
-    : m_Data(data)
-    , m_Size(size)
-  {
-  }
-  bool Empty() const { return m_At >= m_Size; }
-  uint8_t Byte() { return m_At < m_Size ? m_Data[m_At++] : 0; }
-  uint16_t U16() { return static_cast<uint16_t>(Byte() | Byte() << 8); }
-  uint32_t U32() { return uint32_t(U16()) | uint32_t(U16()) << 16; }
-  std::vector<unsigned char> Take(size_t count)
-  {
-    const size_t taken = std::min(count, m_Size - std::min(m_At, m_Size));
-    std::vector<unsigned char> bytes(m_Data + m_At, m_Data + m_At + taken);
-    m_At += taken;
-    return bytes;
-  }
-
-private:
-  const uint8_t* m_Data;
-  size_t m_Size;
-  size_t m_At = 0;
-};
-
-class InPlaceStrand : public kxasyncwrapper::IStrand
-{
-public:
-  void Post(std::function<void()>&& handler) override { handler(); }
-  void PostCopy(const std::function<void()>& handler) override { handler(); }
-  void Dispatch(std::function<void()>&& handler) override { handler(); }
-  void DispatchCopy(const std::function<void()>& handler) override { handler(); }
-  bool RunningInThisThread() const override { return true; }
-};
 
 // Keeps its last wait; the script fires it.
 class ScriptedTimer : public kxasyncwrapper::IDeadlineTimer
@@ -128,9 +93,26 @@ public:
   std::vector<ScriptedTimer*> timers;
 };
 
-class Session : public kxdadivor::IRemoteSession
+kxdadivorfuzz::FuzzSessionOptions SessionOptions()
+{
+  kxdadivorfuzz::FuzzSessionOptions options;
+  options.direction = kxdadivor::Dir_Outgoing;
+  options.supportsEndSession = true;
+  options.clientID = 777;
+  options.sessionType = kxdadivor::SessionType_MainKeepAliveConnection;
+  options.inPlace = true;
+  return options;
+}
+
+class Session : public kxdadivorfuzz::FuzzRemoteSession
 {
 public:
+  Session()
+    : FuzzRemoteSession(SessionOptions())
+  {
+  }
+
+  using FuzzRemoteSession::SendCmd;
   void SendCmd(const kxhelper::CCommand& command, const kxdadivor::SendHandler&, const kxdadivor::SendHandler&,
                kxhelper::CarrierType) override
   {
@@ -142,28 +124,7 @@ public:
       Check(ping.GetCommandType() == 35 && ping.GetCommandClass() == 3 && ping.GetParamUInt(1).second == 1);
     }
   }
-  uint64_t GetRemoteSessionNumber() const override { return 1; }
-  uint32_t GetClientID() const override { return 777; }
-  kxdadivor::SessionType GetSessionType() const override { return kxdadivor::SessionType_MainKeepAliveConnection; }
-  kxdadivor::Direction GetDirection() const override { return kxdadivor::Dir_Outgoing; }
-  Identification GetIdentification() const override { return {}; }
-  std::pair<uint32_t, uint16_t> GetSessionID() const override { return {}; }
-  uint32_t GetReceiveBufferSize() const override { return 65536; }
-  void AddFeatureFlags(uint32_t) override {}
-  bool HasFeatureFlags(uint32_t) const override { return false; }
-  bool SupportsEndSession() const override { return true; }
-  uint32_t GetCarrierConnectionType() const override { return 1; }
-  boost::asio::ip::address GetRemoteAddress(kxhelper::CarrierType) const override { return {}; }
-  kxdadivor::IProcessCommandHandler& GetCommandHandler() override { std::abort(); }
-  void ProcessCommand(const kxhelper::CCommand&, kxhelper::CarrierType) override {}
-  void CarrierEnded(kxhelper::CarrierType, const boost::shared_ptr<kxdadivor::CarrierDeactivationState>&, bool) override
-  {
-  }
-  kxasyncwrapper::IStrand& GetStrand() override { return m_Strand; }
   bool IsRouterCarrierEnding() const override { return false; }
-
-private:
-  InPlaceStrand m_Strand;
 };
 
 void Receive(kxdadivor::CProcessCommandHandlerKeepAlive& handler, uint16_t type,
@@ -185,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   (void)statisticsInstalled;
   const boost::shared_ptr<kxdadivor::CAsioStatistics> statistics = kxdadivor::GetAsioStatistics();
 
-  Input input(data, size);
+  kxdadivorfuzz::FuzzInput input(data, size);
   const bool withPingCallback = input.Byte() & 1;
   const auto session = boost::make_shared<Session>();
   const auto timers = boost::make_shared<ScriptedTimerFactory>();
@@ -203,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
     case 0:
     {
-      const std::vector<unsigned char> record = input.Take(input.U16() % 512);
+      const std::vector<unsigned char> record = input.Bytes(input.U16() % 512);
       const bool valid =
           record.size() >= 8 && record.size() == 8u + kxhelper::LittleEndian::Read<uint16_t>(record.data() + 6);
       const uint64_t before = statistics->GetCounter(9);
@@ -213,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 1:
       Receive(handler, input.Byte() & 1 ? kxhelper::CMD_BUDDY : kxhelper::CMD_BUDDY_ENCRYPTED,
-              input.Take(input.U16() % 1024));
+              input.Bytes(input.U16() % 1024));
       break;
     case 2:
     {
@@ -231,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       break;
     }
     case 3:
-      Receive(handler, kxhelper::CMD_IDENTIFY, input.Take(input.Byte() % 40));
+      Receive(handler, kxhelper::CMD_IDENTIFY, input.Bytes(input.Byte() % 40));
       break;
     case 4:
       timers->timers[input.Byte() & 1]->Fire();

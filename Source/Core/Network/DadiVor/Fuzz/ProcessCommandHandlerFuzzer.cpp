@@ -5,7 +5,6 @@
 // packets, and moves of a clock that may go back. Checks: a kept identification obeys its
 // length and flag rules, every CMD_SESSIONID sent is the 8-byte record, and no bucket duration
 // is longer than the clock really moved forward.
-#include "Core/Helper/AsyncWrapper/IStrand.h"
 #include "Core/Helper/BCommand/BCommand.h"
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
 #include "Core/Helper/CCommand/CCommand.h"
@@ -18,6 +17,7 @@
 #include "Core/Helper/Std/CException.h"
 #include "Core/Network/DadiVor/BucketStream/BucketStreamAck.h"
 #include "Core/Network/DadiVor/Fuzz/FuzzInput.h"
+#include "Core/Network/DadiVor/Fuzz/FuzzRemoteSession.h"
 #include "Core/Network/DadiVor/RemoteSession/CRouterCommandHandlerRelayFactory.h"
 #include "Core/Network/DadiVor/RemoteSession/IProcessCommandHandler.h"
 #include "Core/Network/DadiVor/RemoteSession/IRemoteSession.h"
@@ -41,58 +41,40 @@ void Check(bool condition)
     std::abort();
 }
 
-// Runs everything in place: the handler runs on its session's strand only.
-class InPlaceStrand : public kxasyncwrapper::IStrand
+kxdadivorfuzz::FuzzSessionOptions SessionOptions(kxdadivor::Direction direction, uint32_t features)
 {
-public:
-  void Post(std::function<void()>&& handler) override { handler(); }
-  void PostCopy(const std::function<void()>& handler) override { handler(); }
-  void Dispatch(std::function<void()>&& handler) override { handler(); }
-  void DispatchCopy(const std::function<void()>& handler) override { handler(); }
-  bool RunningInThisThread() const override { return true; }
-};
+  kxdadivorfuzz::FuzzSessionOptions options;
+  options.direction = direction;
+  options.features = features;
+  // The handler runs on its session's strand only.
+  options.inPlace = true;
+  return options;
+}
 
-class Session : public kxdadivor::IRemoteSession
+class Session : public kxdadivorfuzz::FuzzRemoteSession
 {
 public:
   Session(kxdadivor::Direction direction, uint32_t features, uint32_t clientID)
-    : m_Direction(direction)
-    , m_Features(features)
+    : FuzzRemoteSession(SessionOptions(direction, features))
     , m_ClientID(clientID)
   {
   }
 
+  using FuzzRemoteSession::SendCmd;
   void SendCmd(const kxhelper::CCommand& command, const kxdadivor::SendHandler&, const kxdadivor::SendHandler&,
                kxhelper::CarrierType) override
   {
     sent.push_back(command);
   }
-  uint64_t GetRemoteSessionNumber() const override { return 1; }
   uint32_t GetClientID() const override { return m_ClientID; }
-  kxdadivor::SessionType GetSessionType() const override { return kxdadivor::SessionType_RoutingSession; }
-  kxdadivor::Direction GetDirection() const override { return m_Direction; }
   Identification GetIdentification() const override { return identification; }
   std::pair<uint32_t, uint16_t> GetSessionID() const override { return m_SessionID; }
-  uint32_t GetReceiveBufferSize() const override { return 65536; }
-  void AddFeatureFlags(uint32_t flags) override { m_Features |= flags; }
-  bool HasFeatureFlags(uint32_t mask) const override { return (m_Features & mask) == mask; }
-  bool SupportsEndSession() const override { return m_SupportsEndSession; }
-  uint32_t GetCarrierConnectionType() const override { return 1; }
-  boost::asio::ip::address GetRemoteAddress(kxhelper::CarrierType) const override { return {}; }
-  kxdadivor::IProcessCommandHandler& GetCommandHandler() override { std::abort(); }
-  void ProcessCommand(const kxhelper::CCommand&, kxhelper::CarrierType) override {}
-  void CarrierEnded(kxhelper::CarrierType, const boost::shared_ptr<kxdadivor::CarrierDeactivationState>&, bool) override
-  {
-  }
-  kxasyncwrapper::IStrand& GetStrand() override { return m_Strand; }
   void setClientID(uint32_t clientID) override
   {
     if (clientID != 0 && (m_ClientID == 0 || m_ClientID == clientID))
       m_ClientID = clientID;
   }
   void SetIdentification(const Identification& record) override { identification = record; }
-  void SetFeatureFlags(uint32_t flags) override { m_Features = flags; }
-  void SetSupportsEndSession(bool value) override { m_SupportsEndSession = value; }
   void SetSessionID(uint32_t sessionID, uint16_t check) override { m_SessionID = {sessionID, check}; }
   std::pair<uint32_t, uint16_t> GetOrCreateSessionID() override
   {
@@ -106,11 +88,7 @@ public:
   std::vector<kxhelper::CCommand> sent;
 
 private:
-  InPlaceStrand m_Strand;
-  kxdadivor::Direction m_Direction;
-  uint32_t m_Features;
   uint32_t m_ClientID;
-  bool m_SupportsEndSession = false;
   std::pair<uint32_t, uint16_t> m_SessionID{0, 0};
 };
 

@@ -3,14 +3,14 @@
 // hand the relay raw chunks with any header, and the chunks of well-formed contents of several
 // senders, interleaved. Checks: nothing crashes, and once the relay is gone every byte it held
 // is back in the process-wide reassembly budget.
-#include "Core/Helper/AsyncWrapper/IStrand.h"
 #include "Core/Helper/ByteArray/ByteArrayTuple.h"
 #include "Core/Helper/CCommand/CCommand.h"
 #include "Core/Helper/CommandTypes/CommandTypes.h"
 #include "Core/Helper/RoutedCommand/RouterCmd.h"
 #include "Core/Helper/RoutedCommand/tRouterCmd.h"
+#include "Core/Network/DadiVor/Fuzz/FuzzInput.h"
+#include "Core/Network/DadiVor/Fuzz/FuzzRemoteSession.h"
 #include "Core/Network/DadiVor/RemoteSession/IProcessCommandHandler.h"
-#include "Core/Network/DadiVor/RemoteSession/IRemoteSession.h"
 #include "Core/Network/DadiVor/KeepAlive/CKeepAliveChannel.h"
 #include "Core/Network/DadiVor/RouterCommand/CRouterCommandHandlerRelay.h"
 #include "Core/Network/DadiVor/RouterCommand/CRouterCommandHandlerSend.h"
@@ -34,82 +34,33 @@ void Check(bool condition)
     std::abort();
 }
 
-class Input
+kxdadivorfuzz::FuzzSessionOptions SessionOptions(kxdadivor::Direction direction, kxdadivor::SessionType type,
+                                                uint32_t clientID)
 {
-public:
-  Input(const uint8_t* data, size_t size)
-    : m_Data(data)
-    , m_Size(size)
-  {
-  }
-  bool Empty() const { return m_At >= m_Size; }
-  uint8_t Byte() { return m_At < m_Size ? m_Data[m_At++] : 0; }
-  uint16_t U16() { return static_cast<uint16_t>(Byte() | Byte() << 8); }
-  uint32_t U32() { return uint32_t(U16()) | uint32_t(U16()) << 16; }
-  std::vector<unsigned char> Take(size_t count)
-  {
-    const size_t taken = std::min(count, m_Size - std::min(m_At, m_Size));
-    std::vector<unsigned char> bytes(m_Data + m_At, m_Data + m_At + taken);
-    m_At += taken;
-    return bytes;
-  }
+  kxdadivorfuzz::FuzzSessionOptions options;
+  options.direction = direction;
+  options.sessionType = type;
+  options.clientID = clientID;
+  options.features = ~0u;
+  options.inPlace = true;
+  return options;
+}
 
-private:
-  const uint8_t* m_Data;
-  size_t m_Size;
-  size_t m_At = 0;
-};
-
-class InPlaceStrand : public kxasyncwrapper::IStrand
-{
-public:
-  void Post(std::function<void()>&& handler) override { handler(); }
-  void PostCopy(const std::function<void()>& handler) override { handler(); }
-  void Dispatch(std::function<void()>&& handler) override { handler(); }
-  void DispatchCopy(const std::function<void()>& handler) override { handler(); }
-  bool RunningInThisThread() const override { return true; }
-};
-
-class Session : public kxdadivor::IRemoteSession
+class Session : public kxdadivorfuzz::FuzzRemoteSession
 {
 public:
   Session(kxdadivor::Direction direction, kxdadivor::SessionType type, uint32_t clientID)
-    : m_Direction(direction)
-    , m_Type(type)
-    , m_ClientID(clientID)
+    : FuzzRemoteSession(SessionOptions(direction, type, clientID))
   {
   }
+  using FuzzRemoteSession::SendCmd;
   void SendCmd(const kxhelper::CCommand&, const kxdadivor::SendHandler&, const kxdadivor::SendHandler&,
                kxhelper::CarrierType) override
   {
     ++sent;
   }
-  uint64_t GetRemoteSessionNumber() const override { return 1; }
-  uint32_t GetClientID() const override { return m_ClientID; }
-  kxdadivor::SessionType GetSessionType() const override { return m_Type; }
-  kxdadivor::Direction GetDirection() const override { return m_Direction; }
-  Identification GetIdentification() const override { return {}; }
-  std::pair<uint32_t, uint16_t> GetSessionID() const override { return {0, 0}; }
-  uint32_t GetReceiveBufferSize() const override { return 65536; }
-  void AddFeatureFlags(uint32_t) override {}
-  bool HasFeatureFlags(uint32_t) const override { return true; }
-  bool SupportsEndSession() const override { return false; }
-  uint32_t GetCarrierConnectionType() const override { return 1; }
-  boost::asio::ip::address GetRemoteAddress(kxhelper::CarrierType) const override { return {}; }
-  kxdadivor::IProcessCommandHandler& GetCommandHandler() override { std::abort(); }
-  void ProcessCommand(const kxhelper::CCommand&, kxhelper::CarrierType) override {}
-  void CarrierEnded(kxhelper::CarrierType, const boost::shared_ptr<kxdadivor::CarrierDeactivationState>&, bool) override
-  {
-  }
-  kxasyncwrapper::IStrand& GetStrand() override { return m_Strand; }
 
   size_t sent = 0;
-
-private:
-  InPlaceStrand m_Strand;
-  kxdadivor::Direction m_Direction;
-  kxdadivor::SessionType m_Type;
-  uint32_t m_ClientID;
 };
 
 // Counts what goes up to the keep-alive server.
@@ -123,7 +74,7 @@ public:
   size_t sent = 0;
 };
 
-uint32_t PickId(Input& input, uint32_t partner)
+uint32_t PickId(kxdadivorfuzz::FuzzInput& input, uint32_t partner)
 {
   switch (input.Byte() % 5)
   {
@@ -153,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   (void)installed;
 
   const uint64_t budgetBefore = kxrcmd::RouterCmd::GetProcessBudget().GetUsed();
-  Input input(data, size);
+  kxdadivorfuzz::FuzzInput input(data, size);
   const uint8_t setup = input.Byte();
   const uint32_t partner = 1000 + (setup >> 4);
   const auto session = boost::make_shared<Session>(
@@ -187,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         header.flags = input.Byte() & 0x0F;
         std::vector<unsigned char> bytes(kxhelper::tRouterCmd::Size);
         header.Write(bytes.data());
-        const std::vector<unsigned char> tail = input.Take(input.U16() % 2048);
+        const std::vector<unsigned char> tail = input.Bytes(input.U16() % 2048);
         bytes.insert(bytes.end(), tail.begin(), tail.end());
         feed(kxhelper::CCommand(kxhelper::CMD_ROUTERCMD, bytes.data(), bytes.size()));
         break;
@@ -199,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint32_t sender = PickId(input, partner);
         const uint32_t target = PickId(input, partner);
         const uint8_t flags = input.Byte() & 0x0C;
-        const std::vector<unsigned char> content = input.Take(input.U16() % 6000);
+        const std::vector<unsigned char> content = input.Bytes(input.U16() % 6000);
         boost::shared_array<unsigned char> bytes(new unsigned char[content.size() + 1]);
         std::copy(content.begin(), content.end(), bytes.get());
         std::vector<kxhelper::CCommand> chunks =

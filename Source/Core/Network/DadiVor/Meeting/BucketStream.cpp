@@ -24,11 +24,6 @@ BucketStream::BucketStream(const boost::shared_ptr<IRemoteSender>& source, const
 
 BucketStream::~BucketStream() = default;
 
-void BucketStream::SendStreamState(const boost::shared_ptr<IRemoteSender>& sender)
-{
-  SendListStreamState(sender);
-}
-
 MeetingError BucketStream::AddSubscriber(const boost::shared_ptr<IPrioritizedSender>& sender,
                                          const kxhelper::ParticipantIdentifier& participant,
                                          const kxhelper::ParticipantIdentifier& requester, bool notify)
@@ -42,8 +37,7 @@ MeetingError BucketStream::AddSubscriber(const boost::shared_ptr<IPrioritizedSen
   added->SetInitialBucket(m_Bucket);
   if (notify && LockSource())
   {
-    kxhelper::BCommand subscription = MakeSubscriptionCommand(GetStreamID(), participant, requester, true);
-    const kxhelper::CCommand command = MakeMeetingControlCCommand(subscription);
+    const kxhelper::CCommand command = MakeSubscriptionNotice(participant, requester, true);
     if (m_Subscribers.size() == 1)
       SendToSource(command);
     added->SendCommand(command);
@@ -60,9 +54,7 @@ MeetingError BucketStream::RemoveSubscriber(const boost::shared_ptr<IPrioritized
   const boost::shared_ptr<ISubscriber> removed = RemoveFromList(m_Subscribers, sender, participant, error);
   if (removed && notify)
   {
-    kxhelper::BCommand subscription =
-        MakeSubscriptionCommand(GetStreamID(), removed->GetParticipant(), requester, false);
-    const kxhelper::CCommand command = MakeMeetingControlCCommand(subscription);
+    const kxhelper::CCommand command = MakeSubscriptionNotice(removed->GetParticipant(), requester, false);
     if (m_Subscribers.empty())
       SendToSource(command);
     removed->SendCommand(command);
@@ -76,11 +68,8 @@ void BucketStream::Close(MeetingCommandBroadcaster& broadcaster, bool notify)
   if (notify)
   {
     for (const auto& subscriber : m_Subscribers)
-    {
-      kxhelper::BCommand subscription = MakeSubscriptionCommand(GetStreamID(), subscriber->GetParticipant(),
-                                                                kxhelper::ParticipantIdentifier::Invalid, false);
-      subscriber->SendCommand(MakeMeetingControlCCommand(subscription));
-    }
+      subscriber->SendCommand(
+          MakeSubscriptionNotice(subscriber->GetParticipant(), kxhelper::ParticipantIdentifier::Invalid, false));
     if (!m_Subscribers.empty())
     {
       kxhelper::BCommand summary = MakeSubscriptionCommand(GetStreamID(), kxhelper::ParticipantIdentifier::Invalid,

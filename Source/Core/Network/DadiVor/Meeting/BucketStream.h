@@ -20,7 +20,6 @@ public:
                const boost::shared_ptr<PrioritizedCommandFactory>& commandFactory);
   ~BucketStream() override;
 
-  void SendStreamState(const boost::shared_ptr<IRemoteSender>& sender) override;
   kxcommanddefs::meeting::MeetingError AddSubscriber(const boost::shared_ptr<IPrioritizedSender>& sender,
                                                      const kxhelper::ParticipantIdentifier& participant,
                                                      const kxhelper::ParticipantIdentifier& requester,

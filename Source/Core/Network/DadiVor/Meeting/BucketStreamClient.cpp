@@ -13,17 +13,8 @@ void BucketStreamClient::HandleIncomingCommand(const kxhelper::CCommand& command
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
   CountReceived(command);
-  if (m_Subscribers.empty())
-  {
-    CompleteUndelivered(handler, ackHandler);
-    return;
-  }
-  const boost::shared_ptr<PrioritizedCommand> prioritized = m_CommandFactory->CreatePrioritizedCommand(
-      command, GetDataStream().priority, GetDataStream().flag103 ? 1 : 0, handler, ackHandler);
-  for (const auto& subscriber : m_Subscribers)
-    subscriber->SendPrioritizedCommand(prioritized);
   // Counted per subscriber whether or not a subscriber held the command back.
-  CountSent(command, static_cast<uint32_t>(m_Subscribers.size()));
+  SendToAll(m_Subscribers, *m_CommandFactory, command, handler, ackHandler);
 }
 
 } // namespace kxdadivor

@@ -69,8 +69,8 @@ void CachedStream::HandleIncomingCommand(const kxhelper::CCommand& command, cons
   }
   if (!m_Subscribers.empty())
   {
-    const boost::shared_ptr<PrioritizedCommand> prioritized = m_CommandFactory->CreatePrioritizedCommand(
-        command, GetDataStream().priority, GetDataStream().flag103 ? 1 : 0, handler, ackHandler);
+    const boost::shared_ptr<PrioritizedCommand> prioritized =
+        Prioritize(*m_CommandFactory, command, handler, ackHandler);
     for (const auto& subscriber : m_Subscribers)
     {
       if (subscriber->AcceptsLiveCommand(packetNumber))
@@ -103,27 +103,12 @@ void CachedStream::ResendRestart()
   SendToSource(command);
 }
 
-void CachedStream::SendStreamState(const boost::shared_ptr<IRemoteSender>& sender)
-{
-  SendListStreamState(sender);
-}
-
 MeetingError CachedStream::AddSubscriber(const boost::shared_ptr<IPrioritizedSender>& sender,
                                          const kxhelper::ParticipantIdentifier& participant,
                                          const kxhelper::ParticipantIdentifier& requester, bool notify)
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  MeetingError error = kxcommanddefs::meeting::MeetingError_Success;
-  const boost::shared_ptr<ISubscriber> added =
-      AddToList(m_Subscribers, *m_SubscriberFactory, sender, participant, error);
-  if (added && notify && LockSource())
-  {
-    kxhelper::BCommand subscription = MakeSubscriptionCommand(GetStreamID(), participant, requester, true);
-    const kxhelper::CCommand command = MakeMeetingControlCCommand(subscription);
-    added->SendCommand(command);
-    SendToSource(command);
-  }
-  return error;
+  return AddAndNotify(m_Subscribers, *m_SubscriberFactory, sender, participant, requester, notify);
 }
 
 MeetingError CachedStream::RemoveSubscriber(const boost::shared_ptr<IPrioritizedSender>& sender,
@@ -144,11 +129,7 @@ MeetingError CachedStream::RemoveSubscriber(const boost::shared_ptr<IPrioritized
     request.AddParamUInt(4, 0);
     SendMeetingCommandToSource(request);
 
-    kxhelper::BCommand subscription =
-        MakeSubscriptionCommand(GetStreamID(), removed->GetParticipant(), requester, false);
-    const kxhelper::CCommand command = MakeMeetingControlCCommand(subscription);
-    removed->SendCommand(command);
-    SendToSource(command);
+    NotifySubscription(*removed, removed->GetParticipant(), requester, false);
   }
   return error;
 }
@@ -156,20 +137,7 @@ MeetingError CachedStream::RemoveSubscriber(const boost::shared_ptr<IPrioritized
 void CachedStream::Close(MeetingCommandBroadcaster& broadcaster, bool notify)
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  if (notify)
-  {
-    for (const auto& subscriber : m_Subscribers)
-    {
-      kxhelper::BCommand subscription = MakeSubscriptionCommand(GetStreamID(), subscriber->GetParticipant(),
-                                                                kxhelper::ParticipantIdentifier::Invalid, false);
-      const kxhelper::CCommand command = MakeMeetingControlCCommand(subscription);
-      subscriber->SendCommand(command);
-      SendToSource(command);
-    }
-  }
-  m_Subscribers.clear();
-  if (notify)
-    broadcaster.Broadcast(MakeStreamClosedCommand(), boost::shared_ptr<IRemoteSender>());
+  CloseList(m_Subscribers, broadcaster, notify);
 }
 
 void CachedStream::Restart()

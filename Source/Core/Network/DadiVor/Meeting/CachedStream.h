@@ -27,7 +27,6 @@ public:
   void HandleIncomingCommand(const kxhelper::CCommand& command, const CompletionHandler& handler,
                              const CompletionHandler& ackHandler) override;
   void ResendRestart() override;
-  void SendStreamState(const boost::shared_ptr<IRemoteSender>& sender) override;
   kxcommanddefs::meeting::MeetingError AddSubscriber(const boost::shared_ptr<IPrioritizedSender>& sender,
                                                      const kxhelper::ParticipantIdentifier& participant,
                                                      const kxhelper::ParticipantIdentifier& requester,

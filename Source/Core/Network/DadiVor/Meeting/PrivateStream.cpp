@@ -62,24 +62,10 @@ void PrivateStream::HandleIncomingCommand(const kxhelper::CCommand& command, con
     CompleteUndelivered(handler, ackHandler);
     return;
   }
-  const boost::shared_ptr<PrioritizedCommand> prioritized = m_CommandFactory->CreatePrioritizedCommand(
-      command, GetDataStream().priority, GetDataStream().flag103 ? 1 : 0, handler, ackHandler);
+  const boost::shared_ptr<PrioritizedCommand> prioritized =
+      Prioritize(*m_CommandFactory, command, handler, ackHandler);
   CountSent(command, 1);
   target->SendCommand(prioritized);
-}
-
-void PrivateStream::SendStreamState(const boost::shared_ptr<IRemoteSender>& sender)
-{
-  if (!sender)
-    return;
-  std::vector<kxhelper::CCommand> commands;
-  commands.push_back(CreateRegistrationCommand(true));
-  for (const auto& participant : GetSubscribers())
-  {
-    kxhelper::BCommand subscription = MakeReplayedSubscription(participant);
-    commands.push_back(MakeMeetingControlCCommand(subscription));
-  }
-  sender->SendCmds(commands, SendHandler(), SendHandler(), kxhelper::CarrierType::BestCarrier);
 }
 
 MeetingError PrivateStream::AddSubscriber(const boost::shared_ptr<IPrioritizedSender>& sender,
@@ -100,8 +86,7 @@ MeetingError PrivateStream::AddSubscriber(const boost::shared_ptr<IPrioritizedSe
   m_Subscribed = true;
   if (notify)
   {
-    kxhelper::BCommand subscription = MakeSubscriptionCommand(GetStreamID(), participant, requester, true);
-    const kxhelper::CCommand command = MakeMeetingControlCCommand(subscription);
+    const kxhelper::CCommand command = MakeSubscriptionNotice(participant, requester, true);
     SendToRemote(remote, command);
     SendToSource(command);
   }
@@ -116,10 +101,9 @@ MeetingError PrivateStream::RemoveSubscriber(const boost::shared_ptr<IPrioritize
   const boost::shared_ptr<IPrioritizedSender> target = m_TargetSender.lock();
   if (!m_Subscribed || sender != target)
     return kxcommanddefs::meeting::MeetingError_NoSuchSubscriber;
-  kxhelper::BCommand subscription = MakeSubscriptionCommand(GetStreamID(), m_Target, requester, false);
   if (notify)
   {
-    const kxhelper::CCommand command = MakeMeetingControlCCommand(subscription);
+    const kxhelper::CCommand command = MakeSubscriptionNotice(m_Target, requester, false);
     if (target)
       SendToRemote(target->GetRemoteSender(), command);
     SendToSource(command);

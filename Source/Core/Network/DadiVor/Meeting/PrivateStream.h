@@ -23,7 +23,6 @@ public:
   kxhelper::CCommand CreateRegistrationCommand(bool replay) override;
   void HandleIncomingCommand(const kxhelper::CCommand& command, const CompletionHandler& handler,
                              const CompletionHandler& ackHandler) override;
-  void SendStreamState(const boost::shared_ptr<IRemoteSender>& sender) override;
   kxcommanddefs::meeting::MeetingError AddSubscriber(const boost::shared_ptr<IPrioritizedSender>& sender,
                                                      const kxhelper::ParticipantIdentifier& participant,
                                                      const kxhelper::ParticipantIdentifier& requester,

@@ -30,21 +30,7 @@ void RegularStream::HandleIncomingCommand(const kxhelper::CCommand& command, con
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
   CountReceived(command);
-  if (m_Subscribers.empty())
-  {
-    CompleteUndelivered(handler, ackHandler);
-    return;
-  }
-  const boost::shared_ptr<PrioritizedCommand> prioritized = m_CommandFactory->CreatePrioritizedCommand(
-      command, GetDataStream().priority, GetDataStream().flag103 ? 1 : 0, handler, ackHandler);
-  CountSent(command, static_cast<uint32_t>(m_Subscribers.size()));
-  for (const auto& subscriber : m_Subscribers)
-    subscriber->SendPrioritizedCommand(prioritized);
-}
-
-void RegularStream::SendStreamState(const boost::shared_ptr<IRemoteSender>& sender)
-{
-  SendListStreamState(sender);
+  SendToAll(m_Subscribers, *m_CommandFactory, command, handler, ackHandler);
 }
 
 MeetingError RegularStream::AddSubscriber(const boost::shared_ptr<IPrioritizedSender>& sender,
@@ -52,17 +38,7 @@ MeetingError RegularStream::AddSubscriber(const boost::shared_ptr<IPrioritizedSe
                                           const kxhelper::ParticipantIdentifier& requester, bool notify)
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  MeetingError error = kxcommanddefs::meeting::MeetingError_Success;
-  const boost::shared_ptr<ISubscriber> added =
-      AddToList(m_Subscribers, *m_SubscriberFactory, sender, participant, error);
-  if (added && notify && LockSource())
-  {
-    kxhelper::BCommand subscription = MakeSubscriptionCommand(GetStreamID(), participant, requester, true);
-    const kxhelper::CCommand command = MakeMeetingControlCCommand(subscription);
-    added->SendCommand(command);
-    SendToSource(command);
-  }
-  return error;
+  return AddAndNotify(m_Subscribers, *m_SubscriberFactory, sender, participant, requester, notify);
 }
 
 MeetingError RegularStream::RemoveSubscriber(const boost::shared_ptr<IPrioritizedSender>& sender,
@@ -73,33 +49,14 @@ MeetingError RegularStream::RemoveSubscriber(const boost::shared_ptr<IPrioritize
   MeetingError error = kxcommanddefs::meeting::MeetingError_Success;
   const boost::shared_ptr<ISubscriber> removed = RemoveFromList(m_Subscribers, sender, participant, error);
   if (removed && notify)
-  {
-    kxhelper::BCommand subscription =
-        MakeSubscriptionCommand(GetStreamID(), removed->GetParticipant(), requester, false);
-    const kxhelper::CCommand command = MakeMeetingControlCCommand(subscription);
-    removed->SendCommand(command);
-    SendToSource(command);
-  }
+    NotifySubscription(*removed, removed->GetParticipant(), requester, false);
   return error;
 }
 
 void RegularStream::Close(MeetingCommandBroadcaster& broadcaster, bool notify)
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  if (notify)
-  {
-    for (const auto& subscriber : m_Subscribers)
-    {
-      kxhelper::BCommand subscription = MakeSubscriptionCommand(GetStreamID(), subscriber->GetParticipant(),
-                                                                kxhelper::ParticipantIdentifier::Invalid, false);
-      const kxhelper::CCommand command = MakeMeetingControlCCommand(subscription);
-      subscriber->SendCommand(command);
-      SendToSource(command);
-    }
-  }
-  m_Subscribers.clear();
-  if (notify)
-    broadcaster.Broadcast(MakeStreamClosedCommand(), boost::shared_ptr<IRemoteSender>());
+  CloseList(m_Subscribers, broadcaster, notify);
 }
 
 uint32_t RegularStream::GetStreamKind() const

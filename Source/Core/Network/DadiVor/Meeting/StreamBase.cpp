@@ -5,6 +5,8 @@
 #include "Core/Network/DadiVor/Meeting/ISubscriber.h"
 #include "Core/Network/DadiVor/Meeting/ISubscriberFactory.h"
 #include "Core/Network/DadiVor/Meeting/MeetingCommandBroadcaster.h"
+#include "Core/Network/DadiVor/Meeting/PrioritizedCommand.h"
+#include "Core/Network/DadiVor/Meeting/PrioritizedCommandFactory.h"
 #include "Core/Network/DadiVor/RemoteSession/IRemoteSession.h"
 #include "Core/Network/DadiVorErrors/DadiVorErrors.h"
 
@@ -129,7 +131,7 @@ void StreamBase::SendMeetingCommandToSource(kxhelper::BCommand& command)
                     kxhelper::CarrierType::BestCarrier);
 }
 
-void StreamBase::SendListStreamState(const boost::shared_ptr<IRemoteSender>& sender)
+void StreamBase::SendStreamState(const boost::shared_ptr<IRemoteSender>& sender)
 {
   if (!sender)
     return;
@@ -216,6 +218,70 @@ std::vector<kxhelper::ParticipantIdentifier> StreamBase::ParticipantsOf(const Su
   for (const auto& subscriber : list)
     participants.push_back(subscriber->GetParticipant());
   return participants;
+}
+
+boost::shared_ptr<PrioritizedCommand> StreamBase::Prioritize(PrioritizedCommandFactory& factory,
+                                                             const kxhelper::CCommand& command,
+                                                             const CompletionHandler& handler,
+                                                             const CompletionHandler& ackHandler) const
+{
+  return factory.CreatePrioritizedCommand(command, GetDataStream().priority, GetDataStream().flag103 ? 1 : 0,
+                                          handler, ackHandler);
+}
+
+void StreamBase::SendToAll(const SubscriberList& list, PrioritizedCommandFactory& factory,
+                           const kxhelper::CCommand& command, const CompletionHandler& handler,
+                           const CompletionHandler& ackHandler)
+{
+  if (list.empty())
+  {
+    CompleteUndelivered(handler, ackHandler);
+    return;
+  }
+  const boost::shared_ptr<PrioritizedCommand> prioritized = Prioritize(factory, command, handler, ackHandler);
+  CountSent(command, static_cast<uint32_t>(list.size()));
+  for (const auto& subscriber : list)
+    subscriber->SendPrioritizedCommand(prioritized);
+}
+
+kxhelper::CCommand StreamBase::MakeSubscriptionNotice(const kxhelper::ParticipantIdentifier& participant,
+                                                      const kxhelper::ParticipantIdentifier& requester,
+                                                      bool subscribed) const
+{
+  kxhelper::BCommand subscription = MakeSubscriptionCommand(GetStreamID(), participant, requester, subscribed);
+  return MakeMeetingControlCCommand(subscription);
+}
+
+void StreamBase::NotifySubscription(ISubscriber& subscriber, const kxhelper::ParticipantIdentifier& participant,
+                                    const kxhelper::ParticipantIdentifier& requester, bool subscribed)
+{
+  const kxhelper::CCommand command = MakeSubscriptionNotice(participant, requester, subscribed);
+  subscriber.SendCommand(command);
+  SendToSource(command);
+}
+
+MeetingError StreamBase::AddAndNotify(SubscriberList& list, ISubscriberFactory& factory,
+                                      const boost::shared_ptr<IPrioritizedSender>& sender,
+                                      const kxhelper::ParticipantIdentifier& participant,
+                                      const kxhelper::ParticipantIdentifier& requester, bool notify)
+{
+  MeetingError error = kxcommanddefs::meeting::MeetingError_Success;
+  const boost::shared_ptr<ISubscriber> added = AddToList(list, factory, sender, participant, error);
+  if (added && notify && LockSource())
+    NotifySubscription(*added, participant, requester, true);
+  return error;
+}
+
+void StreamBase::CloseList(SubscriberList& list, MeetingCommandBroadcaster& broadcaster, bool notify)
+{
+  if (notify)
+  {
+    for (const auto& subscriber : list)
+      NotifySubscription(*subscriber, subscriber->GetParticipant(), kxhelper::ParticipantIdentifier::Invalid, false);
+  }
+  list.clear();
+  if (notify)
+    broadcaster.Broadcast(MakeStreamClosedCommand(), boost::shared_ptr<IRemoteSender>());
 }
 
 void StreamBase::CompleteUndelivered(const CompletionHandler& handler, const CompletionHandler& ackHandler)

@@ -21,6 +21,8 @@ namespace kxdadivor
 
 class ISubscriber;
 class ISubscriberFactory;
+class PrioritizedCommand;
+class PrioritizedCommandFactory;
 
 class StreamBase : public IStream
 {
@@ -31,6 +33,8 @@ public:
   StreamBase& operator=(const StreamBase&) = delete;
 
   void SendRegistration(const boost::shared_ptr<IRemoteSender>& sender, bool replay) override;
+  // The registration (replay) and one subscription command per subscriber of GetSubscribers.
+  void SendStreamState(const boost::shared_ptr<IRemoteSender>& sender) override;
   kxhelper::CCommand CreateRegistrationCommand(bool replay) override;
   void Reserved() override;
   void SendToSource(const kxhelper::CCommand& command) override;
@@ -59,8 +63,6 @@ protected:
 
   // Converted to the meeting-control CCommand and sent to the source if its sender still exists.
   void SendMeetingCommandToSource(kxhelper::BCommand& command);
-  // The registration (replay) and one subscription command per subscriber of GetSubscribers.
-  void SendListStreamState(const boost::shared_ptr<IRemoteSender>& sender);
   // Type 2: 1 = source, 3 = stream id, 4 = 0.
   kxhelper::BCommand MakeStreamClosedCommand() const;
   // Type 3 as SendStreamState replays it.
@@ -78,6 +80,30 @@ protected:
                                                 const kxhelper::ParticipantIdentifier& participant,
                                                 kxcommanddefs::meeting::MeetingError& error);
   static std::vector<kxhelper::ParticipantIdentifier> ParticipantsOf(const SubscriberList& list);
+
+  // The command with this stream's priorities and the sender's handlers.
+  boost::shared_ptr<PrioritizedCommand> Prioritize(PrioritizedCommandFactory& factory,
+                                                   const kxhelper::CCommand& command,
+                                                   const CompletionHandler& handler,
+                                                   const CompletionHandler& ackHandler) const;
+  // The fan-out (mutex held): one prioritized command to every subscriber of the list, counted
+  // once per subscriber; undelivered without subscribers.
+  void SendToAll(const SubscriberList& list, PrioritizedCommandFactory& factory, const kxhelper::CCommand& command,
+                 const CompletionHandler& handler, const CompletionHandler& ackHandler);
+  // Type 3 as a meeting-control CCommand for this stream.
+  kxhelper::CCommand MakeSubscriptionNotice(const kxhelper::ParticipantIdentifier& participant,
+                                            const kxhelper::ParticipantIdentifier& requester, bool subscribed) const;
+  // The notice to the subscriber, then to the source (mutex held).
+  void NotifySubscription(ISubscriber& subscriber, const kxhelper::ParticipantIdentifier& participant,
+                          const kxhelper::ParticipantIdentifier& requester, bool subscribed);
+  // AddToList, and on success with notify and a source, NotifySubscription (mutex held).
+  kxcommanddefs::meeting::MeetingError AddAndNotify(SubscriberList& list, ISubscriberFactory& factory,
+                                                    const boost::shared_ptr<IPrioritizedSender>& sender,
+                                                    const kxhelper::ParticipantIdentifier& participant,
+                                                    const kxhelper::ParticipantIdentifier& requester, bool notify);
+  // The close of a list kind whose source hears of each subscriber (mutex held): each subscriber
+  // is told it is unsubscribed, the list is cleared and everybody hears the stream closed.
+  void CloseList(SubscriberList& list, MeetingCommandBroadcaster& broadcaster, bool notify);
   // Completes both handlers with "DadiVor" 16: nobody takes the command.
   static void CompleteUndelivered(const CompletionHandler& handler, const CompletionHandler& ackHandler);
 

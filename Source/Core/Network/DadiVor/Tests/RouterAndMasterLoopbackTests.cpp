@@ -23,12 +23,11 @@
 #include "Core/Network/DadiVor/Tcp/CTcpConnection.h"
 #include "Core/Network/DadiVor/Tcp/ConnectResult.h"
 #include "Core/Network/DadiVor/Tests/FakeRemoteSession.h"
+#include "Core/Network/DadiVor/Tests/LoopbackTestSupport.h"
 #include "Core/Network/DadiVor/Tests/TestStreamCarrier.h"
 #include "TestSupport/ManualDeadlineTimerFactory.h"
 #include "TestSupport/WaitUntil.h"
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
@@ -124,24 +123,11 @@ struct Side
 struct Link
 {
   explicit Link(kxdadivor::SessionType clientType)
-    : acceptor(context, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0))
-    , client(kxdadivor::Dir_Outgoing, clientType, 71)
+    : client(kxdadivor::Dir_Outgoing, clientType, 71)
     , server(kxdadivor::Dir_Incoming, kxdadivor::SessionType_RoutingSession, 72)
   {
   }
-  // `connected` runs on the client session's strand with the connect result.
-  void Connect(const std::function<void(kxdadivor::ConnectResult)>& connected)
-  {
-    kxasyncwrapper::IStrand* strand = &client.session->GetStrand();
-    client.connection->Connect(
-        "127.0.0.1", acceptor.local_endpoint().port(), boost::none,
-        [strand, connected](kxdadivor::ConnectResult result) {
-          strand->Post([connected, result] { connected(result); });
-        },
-        5);
-    acceptor.accept(server.connection->GetSocket());
-    server.connection->HandleAccept();
-  }
+  bool Connect() { return ConnectOverLoopback(*client.connection, *server.connection); }
   std::vector<kxhelper::CCommand> ServerReceived(uint16_t type) const
   {
     std::vector<kxhelper::CCommand> found;
@@ -151,8 +137,6 @@ struct Link
     return found;
   }
 
-  boost::asio::io_context context;
-  boost::asio::ip::tcp::acceptor acceptor;
   Side client;
   Side server;
 };
@@ -226,9 +210,7 @@ TEST_F(RouterAndMasterLoopbackTest, RouterCommandFromTheRouterIsDeliveredAndAckn
     link.client.session->SetHandler(std::move(made));
     // Bit 16: the partner takes router commands.
     link.client.session->AddFeatureFlags(16);
-    std::atomic<bool> connected{false};
-    link.Connect([&](kxdadivor::ConnectResult result) { connected = result == kxdadivor::ConnectResult::Connected; });
-    ASSERT_TRUE(zeliotest::WaitUntil([&] { return connected.load(); }));
+    ASSERT_TRUE(link.Connect());
     link.client.carrier->StartRead();
 
     const std::vector<kxhelper::CCommand> chunks = RouterChunks(41, kxhelper::tRouterCmd::SenderWaits);
@@ -318,8 +300,10 @@ TEST_F(RouterAndMasterLoopbackTest, MasterServerAnswersMalformsNeverAnswersOrHan
     Handler& master = *made;
     link.client.session->SetHandler(std::move(made));
     const boost::shared_ptr<kxdadivor::IRemoteSession> session = link.client.session;
-    link.Connect(
-        [&master, session](kxdadivor::ConnectResult result) { master.HandleMasterConnect(result, false, session); });
+    ASSERT_TRUE(link.Connect());
+    // As the connect callback would: on the session's strand.
+    session->GetStrand().Post(
+        [&master, session] { master.HandleMasterConnect(kxdadivor::ConnectResult::Connected, false, session); });
     ASSERT_TRUE(zeliotest::WaitUntil([&] { return !link.ServerReceived(kxhelper::CMD_MASTERCOMMAND).empty(); }));
     const kxhelper::CCommand request = link.ServerReceived(kxhelper::CMD_MASTERCOMMAND)[0];
     EXPECT_EQ(std::string(request.GetData(), request.GetData() + request.length), "f=ping&ic=0&id=1000&v=");
