@@ -242,7 +242,9 @@ TEST(EmergingUdpConnection, AnErrorOnAnOpenSocketIsLoggedAndAClosedSocketEndsThe
   // Closing the socket aborts the pending receives; each re-arms once on the closed socket, which
   // fails at once and reports.
   test.OnStrand([&] { test.connection->socket->Shutdown(0); });
-  ASSERT_TRUE(zeliotest::WaitUntil([&] { return test.ErrorCount() >= 1; }));
+  // Both aborted receives complete on their own, re-arm and report; the second may come later.
+  ASSERT_TRUE(
+      zeliotest::WaitUntil([&] { return test.ErrorCount() == 2 && test.factory->receiveBuffers == armed + 4; }));
   const int afterClose = test.factory->receiveBuffers;
   test.OnStrand([] {});
   EXPECT_EQ(test.factory->receiveBuffers, afterClose);
