@@ -481,9 +481,9 @@ TEST_F(CarrierSwitchLive, FallsBackToTheRouterWithoutLossWhenUdpGoesSilent)
   FallBackWhenUdpGoesSilent();
 }
 
-// Fails: the UDP carrier that the heartbeat ended leaves a deactivation state with end cause 0,
-// which allows no re-establish timer, so the UDP carrier is never asked for again.
-TEST_F(CarrierSwitchLive, DISABLED_AsksForTheUdpCarrierAgainAfterTheReestablishWait)
+// The UDP carrier that the heartbeat ended leaves end cause 1 in its state, which plans a
+// re-establish timer.
+TEST_F(CarrierSwitchLive, AsksForTheUdpCarrierAgainAfterTheReestablishWait)
 {
   const uint32_t requestsBefore = outgoing.UdpRequests();
   FallBackWhenUdpGoesSilent();
