@@ -439,8 +439,9 @@ TEST_F(CarrierSwitchLive, MovesToUdpAndBackWithoutLossOrDuplicatesWhileCommandsF
 // Fails: the UDP carrier holds its traffic back only for commands the router carrier has
 // written and not had acknowledged. Commands still queued in the router carrier, and every
 // command of a session without numbered acknowledgements, are overtaken by the UDP carrier at
-// the move; with acknowledgements on, the held-back UDP carrier is not woken when the router
-// carrier's last acknowledgement arrives, and the traffic stalls.
+// the move. With acknowledgements on (feature flag 4) the traffic was seen to stall at the move
+// instead: nothing seems to wake the held-back UDP carrier when the router carrier's last
+// acknowledgement arrives.
 TEST_F(CarrierSwitchLive, DISABLED_MovesToUdpAndBackKeepingTheOrder)
 {
   MoveToUdpAndBack(true);
