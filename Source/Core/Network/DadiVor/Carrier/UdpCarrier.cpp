@@ -277,6 +277,9 @@ void UdpCarrier::FillUdpCarrierDeactivationState(const boost::shared_ptr<Carrier
       boost::dynamic_pointer_cast<UdpCarrierDeactivationState>(state);
   if (udpState)
     udpState->SetLegacyPeer(udpConnection->IsHeartbeatDisabled());
+  // A lost heartbeat wins over a text reason.
+  if (udpConnection->IsHeartbeatLost())
+    state->SetEndCause(1);
 
   const boost::shared_ptr<UdpCarrier> self = boost::static_pointer_cast<UdpCarrier>(SharedThis());
   // The collector crosses to the connection's strand; a copy comes back to the carrier's.

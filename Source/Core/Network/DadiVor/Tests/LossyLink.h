@@ -63,6 +63,9 @@ public:
     Receive(m_SideB, m_SideA, m_A);
   }
 
+  // On the relay's thread.
+  void SetLoss(double loss) { m_Shape.loss = loss; }
+
   void Stop()
   {
     m_SideA.Shutdown(0);

@@ -77,6 +77,8 @@ public:
   // Set for a peer that announced no heartbeat support (a legacy peer).
   virtual bool IsHeartbeatDisabled() const = 0;
   virtual void SetHeartbeatDisabled(bool disabled) = 0;
+  // Whether the heartbeat declared the peer lost; a carrier's end cause records it.
+  virtual bool IsHeartbeatLost() const { return false; }
   // Applies the socket-option handler to the socket and its remote endpoint; none on this platform.
   virtual void ApplySocketOptions() {}
   // The carrier that adopted the connection; empty before.
